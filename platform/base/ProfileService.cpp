@@ -1,0 +1,111 @@
+#include "platform/base/ProfileService.h"
+
+#include "platform/base/FileStore.h"
+#include "platform/base/IniText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace profile {
+namespace {
+
+std::string homeFolder()
+{
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::string configFolder()
+{
+    // Relative values are invalid by the XDG rules and ignored.
+    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return config;
+    return homeFolder() + "/.config";
+}
+
+void makeFolders(const std::string &folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos)
+            return;
+    }
+}
+
+} // namespace
+
+std::string resolvePath(const std::string &fileName)
+{
+    if (fileName.find('/') != std::string::npos)
+        return fileName;
+    std::string folder = configFolder();
+    makeFolders(folder);
+    return folder + "/" + fileName;
+}
+
+std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName)
+{
+    if (!section || !key || !fileName)
+        return std::nullopt;
+    std::string text;
+    if (FileStore::current().read(resolvePath(fileName), text) != FileStore::ReadResult::Ok)
+        return std::nullopt;
+    return ini::readValue(text, section, key);
+}
+
+UINT parseInteger(const std::string &value)
+{
+    const char *p = value.c_str();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    UINT result = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        result = result * 10u + static_cast<UINT>(*p - '0');
+    return negative ? 0u - result : result;
+}
+
+} // namespace profile
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    std::optional<std::string> value = profile::readValue(section, key, fileName);
+    const std::string text = value ? *value : (defaultValue ? defaultValue : "");
+    const size_t copied = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<DWORD>(copied);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
+{
+    std::optional<std::string> value = profile::readValue(section, key, fileName);
+    return value ? profile::parseInteger(*value) : static_cast<UINT>(defaultValue);
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+{
+    if (!section || !key || !value || !fileName || !ini::isStorable(value)) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    const std::string path = profile::resolvePath(fileName);
+    FileStore &store = FileStore::current();
+    std::string text;
+    if (store.read(path, text) == FileStore::ReadResult::Failed)
+        return FALSE; // replacing a file we cannot read would lose its other lines
+    return store.replace(path, ini::writeValue(text, section, key, value)) ? TRUE : FALSE;
+}

@@ -1,0 +1,17 @@
+// The schedule state: the whole working memory of the program. The main dialog owns one;
+// the settings load and save four of its members, the data exchange moves them to and from
+// the controls, and the scheduler arms, ticks and launches on it.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+struct ScheduleState {
+    CString m_strProgram; // command line for the shell
+    CString m_strTime;    // last displayed time, HH:MM:SS
+    UINT m_nHour = 0;     // valid 0 to 23
+    UINT m_nMinute = 0;   // valid 0 to 59
+    int m_nStatus = 0;    // checked radio: 0 "Stop", 1 "Start", -1 neither; non-zero is active
+    BOOL m_bArmed = 0;    // the last "Start" was accepted; the time fields are read-only
+    BOOL m_bMatched = 0;  // the previous active tick was inside the set minute
+};

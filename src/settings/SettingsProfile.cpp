@@ -1,0 +1,31 @@
+#include "settings/SettingsProfile.h"
+
+#include "core/ScheduleState.h"
+#include "platform/base/CWinAppProfile.h"
+
+namespace SettingsProfile {
+namespace {
+constexpr const char *kSection = "Merker";
+} // namespace
+
+void Load(ScheduleState &state, CWinAppProfile &app)
+{
+    state.m_strProgram = app.GetProfileString(kSection, "Program", "");
+    state.m_strTime.Empty();
+    state.m_nHour = app.GetProfileInt(kSection, "Hour", 0);
+    state.m_nMinute = app.GetProfileInt(kSection, "Minute", 0);
+    state.m_nStatus = static_cast<int>(app.GetProfileInt(kSection, "Status", 0));
+    state.m_bArmed = 0;
+    state.m_bMatched = 0;
+}
+
+void Save(const ScheduleState &state, CWinAppProfile &app)
+{
+    // Hour and minute are held unsigned but stored signed, as the original did.
+    app.WriteProfileString(kSection, "Program", state.m_strProgram);
+    app.WriteProfileInt(kSection, "Hour", static_cast<int>(state.m_nHour));
+    app.WriteProfileInt(kSection, "Minute", static_cast<int>(state.m_nMinute));
+    app.WriteProfileInt(kSection, "Status", state.m_nStatus);
+}
+
+} // namespace SettingsProfile

@@ -1,0 +1,131 @@
+#include "platform/base/IniText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct ReadCase {
+    const char *name;
+    std::string text;
+    const char *key;
+    std::optional<std::string> expected;
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FindsTheValueUsersExpect)
+{
+    const ReadCase &c = GetParam();
+    EXPECT_EQ(ini::readValue(c.text, "Merker", c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRead,
+    ::testing::Values(
+        ReadCase{"plain", "[Merker]\nProgram=abc\n", "Program", "abc"},
+        ReadCase{"no_case", "[mERKER]\nPROGRAM=abc\n", "Program", "abc"},
+        ReadCase{"blanks", "  [ Merker ]  \n\t Program \t= \tabc  \n", "Program", "abc"},
+        ReadCase{"double_quotes", "[Merker]\nProgram=\"  x  \"\n", "Program", "  x  "},
+        ReadCase{"single_quotes", "[Merker]\nProgram='a b'\n", "Program", "a b"},
+        ReadCase{"one_pair_only", "[Merker]\nProgram=\"\"a\"\"\n", "Program", "\"a\""},
+        ReadCase{"mismatched_quotes", "[Merker]\nProgram=\"a'\n", "Program", "\"a'"},
+        ReadCase{"empty_value", "[Merker]\nProgram=\n", "Program", ""},
+        ReadCase{"equals_in_value", "[Merker]\nProgram=a=b\n", "Program", "a=b"},
+        ReadCase{"first_key_wins", "[Merker]\nHour=1\nHour=2\n", "Hour", "1"},
+        ReadCase{"first_section_wins", "[Merker]\nHour=1\n[Merker]\nMinute=2\n", "Minute",
+                 std::nullopt},
+        ReadCase{"other_section", "[Other]\nHour=1\n[Merker]\n", "Hour", std::nullopt},
+        ReadCase{"crlf", "[Merker]\r\nProgram=abc\r\nHour=3\r\n", "Program", "abc"},
+        ReadCase{"key_without_equals", "[Merker]\nHour\nMinute=4\n", "Hour", std::nullopt},
+        ReadCase{"after_key_without_equals", "[Merker]\nHour\nMinute=4\n", "Minute", "4"},
+        ReadCase{"no_final_line_break", "[Merker]\nProgram=abc", "Program", "abc"},
+        ReadCase{"missing_section", "Program=abc\n", "Program", std::nullopt},
+        ReadCase{"unclosed_header", "[Merker\nHour=5\n", "Hour", "5"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+struct WriteCase {
+    const char *name;
+    std::string before;
+    const char *key;
+    std::string value;
+    std::string after;
+};
+
+class IniWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWrite, ChangesOnlyTheKeyLine)
+{
+    const WriteCase &c = GetParam();
+    EXPECT_EQ(ini::writeValue(c.before, "Merker", c.key, c.value), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWrite,
+    ::testing::Values(
+        WriteCase{"empty_file", "", "Program", "abc", "[Merker]\nProgram=abc\n"},
+        WriteCase{"replace_keeps_the_rest",
+                  "; note\n[Merker]\n  program = old \nHour=1\n[X]\nY=2\n", "Program", "new",
+                  "; note\n[Merker]\nProgram=new\nHour=1\n[X]\nY=2\n"},
+        WriteCase{"first_duplicate", "[Merker]\nHour=1\nHour=2\n", "Hour", "3",
+                  "[Merker]\nHour=3\nHour=2\n"},
+        WriteCase{"new_key_ends_its_section", "[Merker]\nHour=1\n\n[X]\nY=2\n", "Minute", "5",
+                  "[Merker]\nHour=1\nMinute=5\n\n[X]\nY=2\n"},
+        WriteCase{"no_final_line_break", "[Merker]\nHour=1", "Minute", "5",
+                  "[Merker]\nHour=1\nMinute=5\n"},
+        WriteCase{"crlf_kept", "[Merker]\r\nHour=1\r\n", "Minute", "5",
+                  "[Merker]\r\nHour=1\r\nMinute=5\r\n"},
+        WriteCase{"crlf_replace", "[Merker]\r\nHour=1\r\n", "Hour", "2", "[Merker]\r\nHour=2\r\n"},
+        WriteCase{"section_appended", "[X]\nY=2", "Hour", "0", "[X]\nY=2\n[Merker]\nHour=0\n"},
+        WriteCase{"two_blanks_quoted", "", "Program", "  ", "[Merker]\nProgram=\"  \"\n"},
+        WriteCase{"own_quotes_quoted", "", "Program", "\"q\"", "[Merker]\nProgram=\"\"q\"\"\n"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(IniText, EveryStorableValueReadsBackExactly)
+{
+    const std::string values[] = {"",
+                                  " ",
+                                  "  ",
+                                  " a",
+                                  "a ",
+                                  "\"a\"",
+                                  "'a'",
+                                  "\"",
+                                  "'",
+                                  "a\"",
+                                  "\"a'",
+                                  "=",
+                                  "a=b",
+                                  "[x]",
+                                  "\t",
+                                  "ü ß",
+                                  "\"\"",
+                                  "' '",
+                                  std::string(100000, 'p')};
+    for (const std::string &value : values) {
+        std::string text = ini::writeValue("[Merker]\nHour=1\n", "Merker", "Program", value);
+        EXPECT_EQ(ini::readValue(text, "Merker", "Program"), value) << value;
+        EXPECT_EQ(ini::readValue(text, "Merker", "Hour"), "1");
+    }
+}
+
+TEST(IniText, LineBreaksAreNotStorable)
+{
+    EXPECT_FALSE(ini::isStorable("a\nHour=5"));
+    EXPECT_FALSE(ini::isStorable("a\r"));
+    EXPECT_TRUE(ini::isStorable("a b"));
+}
+
+TEST(IniText, JunkBeforeTheSectionIsKeptByteForByte)
+{
+    std::mt19937 random(7);
+    std::string junk(4096, '\0');
+    for (char &c : junk)
+        c = static_cast<char>(random() % 256);
+    std::string text = ini::writeValue(junk, "Merker", "Status", "1");
+    EXPECT_EQ(text.substr(0, junk.size()), junk);
+    EXPECT_EQ(ini::readValue(text, "Merker", "Status"), "1");
+}
+
+} // namespace

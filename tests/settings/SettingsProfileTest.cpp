@@ -1,0 +1,118 @@
+#include "settings/SettingsProfile.h"
+
+#include "core/ScheduleState.h"
+#include "platform/base/CWinAppProfile.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace testing_support;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    EnvGuard config{"XDG_CONFIG_HOME", dir.path()};
+    CWinAppProfile app{"Tolvane.INI"};
+    std::string path = dir.file("Tolvane.INI");
+
+    ScheduleState roundTrip(const ScheduleState &saved)
+    {
+        SettingsProfile::Save(saved, app);
+        ScheduleState loaded;
+        loaded.m_strTime = "stale";
+        loaded.m_bArmed = loaded.m_bMatched = 1;
+        SettingsProfile::Load(loaded, app);
+        return loaded;
+    }
+};
+
+TEST_F(SettingsTest, FirstRunGivesDefaultsAndSavesThem)
+{
+    ScheduleState state;
+    state.m_nStatus = 5;
+    SettingsProfile::Load(state, app);
+    EXPECT_TRUE(state.m_strProgram.IsEmpty());
+    EXPECT_EQ(state.m_nHour, 0u);
+    EXPECT_EQ(state.m_nMinute, 0u);
+    EXPECT_EQ(state.m_nStatus, 0);
+    SettingsProfile::Save(state, app);
+    EXPECT_EQ(readFile(path), "[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0\n");
+}
+
+TEST_F(SettingsTest, StoredValuesLoadAsSuch)
+{
+    writeFile(path, "[Merker]\nStatus=1\nHour=7\nMinute=30\nProgram=run me\n");
+    ScheduleState state;
+    state.m_strTime = "x";
+    state.m_bArmed = state.m_bMatched = 1;
+    SettingsProfile::Load(state, app);
+    EXPECT_EQ(state.m_strProgram, "run me");
+    EXPECT_EQ(state.m_nHour, 7u);
+    EXPECT_EQ(state.m_nMinute, 30u);
+    EXPECT_EQ(state.m_nStatus, 1);
+    EXPECT_TRUE(state.m_strTime.IsEmpty());
+    EXPECT_EQ(state.m_bArmed, 0);
+    EXPECT_EQ(state.m_bMatched, 0);
+}
+
+TEST_F(SettingsTest, NegativeHourLoadsUnsignedAndSavesSigned)
+{
+    writeFile(path, "[Merker]\nHour=-1\n");
+    ScheduleState state;
+    SettingsProfile::Load(state, app);
+    EXPECT_EQ(state.m_nHour, 4294967295u);
+    SettingsProfile::Save(state, app);
+    EXPECT_NE(readFile(path).find("Hour=-1\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ProgramTextsRoundTripExactly)
+{
+    for (const std::string &program :
+         {std::string(100000, 'c'), std::string("  "), std::string("\"quoted\""),
+          std::string("'single'"), std::string(" lead"), std::string("ls -l \"my dir\"")}) {
+        ScheduleState state;
+        state.m_strProgram = program;
+        EXPECT_EQ(roundTrip(state).m_strProgram.Bytes(), program);
+    }
+}
+
+TEST_F(SettingsTest, OtherContentOfTheFileIsKept)
+{
+    writeFile(path, "; mine\r\n[Other]\r\nKey=1\r\n[merker]\r\nhour=3\r\n");
+    ScheduleState state;
+    state.m_nHour = 4;
+    SettingsProfile::Save(state, app);
+    EXPECT_EQ(readFile(path),
+              "; mine\r\n[Other]\r\nKey=1\r\n[merker]\r\nHour=4\r\nProgram=\r\nMinute=0\r\n"
+              "Status=0\r\n");
+}
+
+// Python's configparser is an INI reader written without any knowledge of this one.
+TEST_F(SettingsTest, AnIndependentReaderReadsTheSavedFile)
+{
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    ScheduleState state;
+    state.m_strProgram = "notify-send 'Hallo Welt' = ok";
+    state.m_nHour = 7;
+    state.m_nMinute = 30;
+    state.m_nStatus = 1;
+    SettingsProfile::Save(state, app);
+    const std::string command =
+        "python3 -c \"import configparser,sys; c=configparser.RawConfigParser(); "
+        "c.read(sys.argv[1]); m=c['Merker']; "
+        "print(m['Program'], m['Hour'], m['Minute'], m['Status'], sep='|')\" '" +
+        path + "'";
+    std::FILE *pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = "";
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    ::pclose(pipe);
+    EXPECT_STREQ(line, "notify-send 'Hallo Welt' = ok|7|30|1\n");
+}
+
+} // namespace
