@@ -21,10 +21,10 @@ public:
     operator LPCSTR() const { return m_text.c_str(); }
 
     // The bytes for the stand-in, which works on std::string.
-    const std::string &Bytes() const { return m_text; }
+    const std::string& Bytes() const { return m_text; }
 
-    friend bool operator==(const CString &a, const CString &b) { return a.m_text == b.m_text; }
-    friend bool operator==(const CString &a, LPCSTR b) { return a.m_text == (b ? b : ""); }
+    friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
+    friend bool operator==(const CString& a, LPCSTR b) { return a.m_text == (b ? b : ""); }
 
 private:
     std::string m_text;

@@ -13,8 +13,8 @@ public:
         : m_strProfileName(std::move(profileName)), m_pszProfileName(m_strProfileName)
     {
     }
-    CWinAppProfile(const CWinAppProfile &) = delete;
-    CWinAppProfile &operator=(const CWinAppProfile &) = delete;
+    CWinAppProfile(const CWinAppProfile&) = delete;
+    CWinAppProfile& operator=(const CWinAppProfile&) = delete;
     virtual ~CWinAppProfile() = default;
 
     // A stored text comes back whole, however long.

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-int CommandInterpreter::System(const CString &command)
+int CommandInterpreter::System(const CString& command)
 {
     // The C library's system() already waits, ignores SIGINT and SIGQUIT meanwhile, and
     // never returns early for a signal, which is the contract the launch relies on.

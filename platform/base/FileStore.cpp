@@ -9,12 +9,9 @@
 
 namespace {
 
-FileStore realStore;
-FileStore *installed = &realStore;
-
-bool writeAll(int fd, const std::string &text)
+bool writeAll(int fd, const std::string& text)
 {
-    const char *p = text.data();
+    const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
@@ -29,7 +26,7 @@ bool writeAll(int fd, const std::string &text)
 }
 
 // The file a write must replace: the target of a link, so that the link survives.
-std::string writeTarget(const std::string &path)
+std::string writeTarget(const std::string& path)
 {
     char resolved[PATH_MAX];
     struct stat st;
@@ -41,7 +38,7 @@ std::string writeTarget(const std::string &path)
 
 } // namespace
 
-FileStore::ReadResult FileStore::read(const std::string &path, std::string &text)
+FileStore::ReadResult FileStore::read(const std::string& path, std::string& text)
 {
     text.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -70,7 +67,7 @@ FileStore::ReadResult FileStore::read(const std::string &path, std::string &text
     return ReadResult::Ok;
 }
 
-bool FileStore::replace(const std::string &path, const std::string &text)
+bool FileStore::replace(const std::string& path, const std::string& text)
 {
     const std::string target = writeTarget(path);
     struct stat st;
@@ -104,16 +101,4 @@ bool FileStore::replace(const std::string &path, const std::string &text)
     ::unlink(temporary.c_str());
     errno = error;
     return false;
-}
-
-FileStore &FileStore::current()
-{
-    return *installed;
-}
-
-FileStore *FileStore::install(FileStore *store)
-{
-    FileStore *previous = installed;
-    installed = store ? store : &realStore;
-    return previous == &realStore ? nullptr : previous;
 }

@@ -1,5 +1,5 @@
 // The seam between the profile service and the file system: reading a whole file and replacing
-// it atomically. Tests install their own store to make reads or writes fail on purpose.
+// it atomically. Reached through Seam<FileStore>, so tests can make reads or writes fail.
 #pragma once
 
 #include <optional>
@@ -12,14 +12,10 @@ public:
     virtual ~FileStore() = default;
 
     // Reads the whole file into text; a missing file reads as Missing with empty text.
-    virtual ReadResult read(const std::string &path, std::string &text);
+    virtual ReadResult read(const std::string& path, std::string& text);
 
     // Writes text to a temporary file in the same folder, then renames it over path, so that a
     // crash or a full disk leaves either the old file or the new one. A link is written through
     // to its target, which must be writable. Returns false, with errno set, on any failure.
-    virtual bool replace(const std::string &path, const std::string &text);
-
-    static FileStore &current();
-    // Installs store (nullptr for the real one) and returns the one it replaces.
-    static FileStore *install(FileStore *store);
+    virtual bool replace(const std::string& path, const std::string& text);
 };

@@ -152,7 +152,7 @@ std::string writeValue(std::string_view text, std::string_view section, std::str
     std::string out;
     out.reserve(text.size() + keyLine.size() + section.size() + 8);
     if (place.key) {
-        const Line &line = *place.key;
+        const Line& line = *place.key;
         out.append(text.substr(0, line.begin)).append(keyLine);
         out.append(text.substr(line.begin + line.content.size()));
         return out;

@@ -17,7 +17,7 @@ CString LocalClock::TimeOfDay()
     return CString(buffer);
 }
 
-bool LocalClock::LocalHourMinute(int &hour, int &minute)
+bool LocalClock::LocalHourMinute(int& hour, int& minute)
 {
     std::time_t now = std::time(nullptr);
     std::tm local;

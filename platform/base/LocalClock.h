@@ -1,5 +1,5 @@
 // The C run time's local clock: the time-zone refresh, the time-of-day text and the local
-// broken-down time. Tests derive from it to feed the scheduler a time of their choosing.
+// broken-down time. Reached through Seam<LocalClock>, so tests can feed a time of their choosing.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -13,5 +13,5 @@ public:
     // The local time of day as exactly eight characters, HH:MM:SS.
     virtual CString TimeOfDay();
     // The local hour and minute now; false when the clock cannot be converted.
-    virtual bool LocalHourMinute(int &hour, int &minute);
+    virtual bool LocalHourMinute(int& hour, int& minute);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/base/FileStore.h"
 #include "platform/base/IniText.h"
+#include "platform/base/Seam.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,9 +17,9 @@ namespace {
 
 std::string homeFolder()
 {
-    if (const char *home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && *home)
         return home;
-    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
         return entry->pw_dir;
     return "/";
 }
@@ -26,12 +27,12 @@ std::string homeFolder()
 std::string configFolder()
 {
     // Relative values are invalid by the XDG rules and ignored.
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         return config;
     return homeFolder() + "/.config";
 }
 
-void makeFolders(const std::string &folder)
+void makeFolders(const std::string& folder)
 {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         ::mkdir(folder.substr(0, slash).c_str(), 0700);
@@ -42,7 +43,7 @@ void makeFolders(const std::string &folder)
 
 } // namespace
 
-std::string resolvePath(const std::string &fileName)
+std::string resolvePath(const std::string& fileName)
 {
     if (fileName.find('/') != std::string::npos)
         return fileName;
@@ -56,14 +57,14 @@ std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName
     if (!section || !key || !fileName)
         return std::nullopt;
     std::string text;
-    if (FileStore::current().read(resolvePath(fileName), text) != FileStore::ReadResult::Ok)
+    if (Seam<FileStore>::current().read(resolvePath(fileName), text) != FileStore::ReadResult::Ok)
         return std::nullopt;
     return ini::readValue(text, section, key);
 }
 
-UINT parseInteger(const std::string &value)
+UINT parseInteger(const std::string& value)
 {
-    const char *p = value.c_str();
+    const char* p = value.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
     const bool negative = *p == '-';
@@ -103,7 +104,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     }
     const std::string path = profile::resolvePath(fileName);
-    FileStore &store = FileStore::current();
+    FileStore& store = Seam<FileStore>::current();
     std::string text;
     if (store.read(path, text) == FileStore::ReadResult::Failed)
         return FALSE; // replacing a file we cannot read would lose its other lines

@@ -19,13 +19,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 namespace profile {
 
 // The path that fileName stands for.
-std::string resolvePath(const std::string &fileName);
+std::string resolvePath(const std::string& fileName);
 
 // The whole stored value, without the buffer limit of GetPrivateProfileStringA.
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName);
 
 // A profile integer as Windows reads it: an optional sign, then decimal digits up to the first
 // other character; no digits give 0. Wraps around like the 32-bit original.
-UINT parseInteger(const std::string &value);
+UINT parseInteger(const std::string& value);
 
 } // namespace profile

@@ -13,18 +13,18 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
-using LPSTR = char *;
-using LPCSTR = const char *;
+using LPSTR = char*;
+using LPCSTR = const char*;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
 // Opaque handles; the window half gives them meaning.
 struct IconObject;
-using HICON = IconObject *;
+using HICON = IconObject*;
 using HCURSOR = HICON;
 struct DeviceContextObject;
-using HDC = DeviceContextObject *;
+using HDC = DeviceContextObject*;
 
 constexpr WORD LOWORD(WPARAM value)
 {

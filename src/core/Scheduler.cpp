@@ -7,7 +7,7 @@
 namespace {
 constexpr UINT kMaxHour = 23;
 constexpr UINT kMaxMinute = 59;
-constexpr const char *kPlaceholderCommand = "xyz.exe";
+constexpr const char* kPlaceholderCommand = "xyz.exe";
 } // namespace
 
 void Scheduler::OnRadioStart()

@@ -11,8 +11,8 @@ class ScheduleView;
 
 class Scheduler {
 public:
-    Scheduler(ScheduleState &state, ScheduleView &view, LocalClock &clock,
-              CommandInterpreter &interpreter)
+    Scheduler(ScheduleState& state, ScheduleView& view, LocalClock& clock,
+              CommandInterpreter& interpreter)
         : m_state(state), m_view(view), m_clock(clock), m_interpreter(interpreter)
     {
     }
@@ -23,8 +23,8 @@ public:
     void OnLaunchNow();
 
 private:
-    ScheduleState &m_state;
-    ScheduleView &m_view;
-    LocalClock &m_clock;
-    CommandInterpreter &m_interpreter;
+    ScheduleState& m_state;
+    ScheduleView& m_view;
+    LocalClock& m_clock;
+    CommandInterpreter& m_interpreter;
 };

@@ -5,10 +5,10 @@
 
 namespace SettingsProfile {
 namespace {
-constexpr const char *kSection = "Merker";
+constexpr const char* kSection = "Merker";
 } // namespace
 
-void Load(ScheduleState &state, CWinAppProfile &app)
+void Load(ScheduleState& state, CWinAppProfile& app)
 {
     state.m_strProgram = app.GetProfileString(kSection, "Program", "");
     state.m_strTime.Empty();
@@ -19,7 +19,7 @@ void Load(ScheduleState &state, CWinAppProfile &app)
     state.m_bMatched = 0;
 }
 
-void Save(const ScheduleState &state, CWinAppProfile &app)
+void Save(const ScheduleState& state, CWinAppProfile& app)
 {
     // Hour and minute are held unsigned but stored signed, as the original did.
     app.WriteProfileString(kSection, "Program", state.m_strProgram);

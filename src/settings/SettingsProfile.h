@@ -8,8 +8,8 @@ class CWinAppProfile;
 namespace SettingsProfile {
 
 // Fills the persistent members and clears the others; missing keys give their defaults.
-void Load(ScheduleState &state, CWinAppProfile &app);
+void Load(ScheduleState& state, CWinAppProfile& app);
 // Writes the members as they stand; a failed write is not reported.
-void Save(const ScheduleState &state, CWinAppProfile &app);
+void Save(const ScheduleState& state, CWinAppProfile& app);
 
 } // namespace SettingsProfile

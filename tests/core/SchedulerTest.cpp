@@ -29,7 +29,7 @@ struct Controls {
 // Pulls and pushes with the partial-update rules of the real exchange and logs each call.
 class FakeView : public ScheduleView {
 public:
-    explicit FakeView(ScheduleState &state) : m_state(state) {}
+    explicit FakeView(ScheduleState& state) : m_state(state) {}
 
     BOOL Pull() override
     {
@@ -65,7 +65,7 @@ public:
     int messages = 0;
 
 private:
-    bool pullNumber(const std::optional<UINT> &text, UINT &member, UINT max)
+    bool pullNumber(const std::optional<UINT>& text, UINT& member, UINT max)
     {
         if (!text) {
             ++messages;
@@ -79,7 +79,7 @@ private:
         return true;
     }
 
-    ScheduleState &m_state;
+    ScheduleState& m_state;
 };
 
 class FakeClock : public LocalClock {
@@ -91,7 +91,7 @@ public:
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
         return CString(text);
     }
-    bool LocalHourMinute(int &h, int &m) override
+    bool LocalHourMinute(int& h, int& m) override
     {
         h = hour;
         m = minute;
@@ -116,7 +116,7 @@ public:
 
 class RecordingInterpreter : public CommandInterpreter {
 public:
-    int System(const CString &command) override
+    int System(const CString& command) override
     {
         commands.push_back(command.Bytes());
         if (during)

@@ -7,9 +7,9 @@
 namespace {
 
 struct ReadCase {
-    const char *name;
+    const char* name;
     std::string text;
-    const char *key;
+    const char* key;
     std::optional<std::string> expected;
 };
 
@@ -17,7 +17,7 @@ class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, FindsTheValueUsersExpect)
 {
-    const ReadCase &c = GetParam();
+    const ReadCase& c = GetParam();
     EXPECT_EQ(ini::readValue(c.text, "Merker", c.key), c.expected);
 }
 
@@ -43,12 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"no_final_line_break", "[Merker]\nProgram=abc", "Program", "abc"},
         ReadCase{"missing_section", "Program=abc\n", "Program", std::nullopt},
         ReadCase{"unclosed_header", "[Merker\nHour=5\n", "Hour", "5"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct WriteCase {
-    const char *name;
+    const char* name;
     std::string before;
-    const char *key;
+    const char* key;
     std::string value;
     std::string after;
 };
@@ -57,7 +57,7 @@ class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(IniWrite, ChangesOnlyTheKeyLine)
 {
-    const WriteCase &c = GetParam();
+    const WriteCase& c = GetParam();
     EXPECT_EQ(ini::writeValue(c.before, "Merker", c.key, c.value), c.after);
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"section_appended", "[X]\nY=2", "Hour", "0", "[X]\nY=2\n[Merker]\nHour=0\n"},
         WriteCase{"two_blanks_quoted", "", "Program", "  ", "[Merker]\nProgram=\"  \"\n"},
         WriteCase{"own_quotes_quoted", "", "Program", "\"q\"", "[Merker]\nProgram=\"\"q\"\"\n"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IniText, EveryStorableValueReadsBackExactly)
 {
@@ -103,7 +103,7 @@ TEST(IniText, EveryStorableValueReadsBackExactly)
                                   "\"\"",
                                   "' '",
                                   std::string(100000, 'p')};
-    for (const std::string &value : values) {
+    for (const std::string& value : values) {
         std::string text = ini::writeValue("[Merker]\nHour=1\n", "Merker", "Program", value);
         EXPECT_EQ(ini::readValue(text, "Merker", "Program"), value) << value;
         EXPECT_EQ(ini::readValue(text, "Merker", "Hour"), "1");
@@ -121,7 +121,7 @@ TEST(IniText, JunkBeforeTheSectionIsKeptByteForByte)
 {
     std::mt19937 random(7);
     std::string junk(4096, '\0');
-    for (char &c : junk)
+    for (char& c : junk)
         c = static_cast<char>(random() % 256);
     std::string text = ini::writeValue(junk, "Merker", "Status", "1");
     EXPECT_EQ(text.substr(0, junk.size()), junk);

@@ -1,5 +1,6 @@
 #include "platform/base/ProfileService.h"
 #include "platform/base/FileStore.h"
+#include "platform/base/Seam.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
 
     void SetUp() override { std::filesystem::create_directories(dir.file("config")); }
 
-    std::string read(const char *key, const char *fallback = "<none>")
+    std::string read(const char* key, const char* fallback = "<none>")
     {
         char buffer[256];
         GetPrivateProfileStringA("Merker", key, fallback, buffer, sizeof buffer, "T.INI");
@@ -58,9 +59,9 @@ TEST_F(ProfileService, WithoutHomeOrXdgTheUsersOwnFolderIsUsed)
 TEST_F(ProfileService, IntegersReadAsWindowsReadsThem)
 {
     writeFile(path, "[Merker]\nA=55zz\nB=-1\nC=+7\nD=abc\nE=\nF=  12\nG=\"9\"\nH=99999999999\n");
-    const std::pair<const char *, UINT> cases[] = {{"A", 55}, {"B", 4294967295u}, {"C", 7},
-                                                   {"D", 0},  {"E", 0},           {"F", 12},
-                                                   {"G", 9},  {"H", 1215752191u}, {"Missing", 42}};
+    const std::pair<const char*, UINT> cases[] = {{"A", 55}, {"B", 4294967295u}, {"C", 7},
+                                                  {"D", 0},  {"E", 0},           {"F", 12},
+                                                  {"G", 9},  {"H", 1215752191u}, {"Missing", 42}};
     for (auto [key, expected] : cases)
         EXPECT_EQ(GetPrivateProfileIntA("Merker", key, 42, "T.INI"), expected) << key;
 }
@@ -102,7 +103,7 @@ TEST_F(ProfileService, AWriteLeavesNoTemporaryFileAndKeepsTheMode)
     ::chmod(path.c_str(), 0640);
     EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
     int files = 0;
-    for ([[maybe_unused]] auto &entry : std::filesystem::directory_iterator(dir.file("config")))
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.file("config")))
         ++files;
     EXPECT_EQ(files, 1);
     struct stat st;
@@ -140,7 +141,7 @@ TEST_F(ProfileService, AReadOnlyFolderKeepsTheOldFile)
 // A store whose replace fails as a full disk would.
 class FullDisk : public FileStore {
 public:
-    bool replace(const std::string &, const std::string &) override
+    bool replace(const std::string&, const std::string&) override
     {
         errno = ENOSPC;
         return false;
@@ -151,16 +152,17 @@ TEST_F(ProfileService, AFailedReplaceKeepsTheOldFile)
 {
     writeFile(path, "[Merker]\nHour=1\n");
     FullDisk full;
-    FileStore::install(&full);
-    EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
-    FileStore::install(nullptr);
+    {
+        ScopedSeam<FileStore> seam(full);
+        EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+    }
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
 }
 
 // A store that cannot read the existing file must not replace it with a file of one key.
 class UnreadableFile : public FileStore {
 public:
-    ReadResult read(const std::string &, std::string &text) override
+    ReadResult read(const std::string&, std::string& text) override
     {
         text.clear();
         return ReadResult::Failed;
@@ -171,9 +173,10 @@ TEST_F(ProfileService, AnUnreadableFileIsNotOverwritten)
 {
     writeFile(path, "[Merker]\nHour=1\n[Other]\nKeep=me\n");
     UnreadableFile unreadable;
-    FileStore::install(&unreadable);
-    EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
-    FileStore::install(nullptr);
+    {
+        ScopedSeam<FileStore> seam(unreadable);
+        EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+    }
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n[Other]\nKeep=me\n");
 }
 

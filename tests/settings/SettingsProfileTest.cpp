@@ -19,7 +19,7 @@ protected:
     CWinAppProfile app{"Tolvane.INI"};
     std::string path = dir.file("Tolvane.INI");
 
-    ScheduleState roundTrip(const ScheduleState &saved)
+    ScheduleState roundTrip(const ScheduleState& saved)
     {
         SettingsProfile::Save(saved, app);
         ScheduleState loaded;
@@ -71,7 +71,7 @@ TEST_F(SettingsTest, NegativeHourLoadsUnsignedAndSavesSigned)
 
 TEST_F(SettingsTest, ProgramTextsRoundTripExactly)
 {
-    for (const std::string &program :
+    for (const std::string& program :
          {std::string(100000, 'c'), std::string("  "), std::string("\"quoted\""),
           std::string("'single'"), std::string(" lead"), std::string("ls -l \"my dir\"")}) {
         ScheduleState state;
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, AnIndependentReaderReadsTheSavedFile)
         "c.read(sys.argv[1]); m=c['Merker']; "
         "print(m['Program'], m['Hour'], m['Minute'], m['Status'], sep='|')\" '" +
         path + "'";
-    std::FILE *pipe = ::popen(command.c_str(), "r");
+    std::FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char line[256] = "";
     ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);

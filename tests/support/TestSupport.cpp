@@ -10,7 +10,7 @@ namespace testing_support {
 
 EnvGuard::EnvGuard(std::string name, std::optional<std::string> value) : m_name(std::move(name))
 {
-    if (const char *old = std::getenv(m_name.c_str()))
+    if (const char* old = std::getenv(m_name.c_str()))
         m_old = old;
     if (value)
         ::setenv(m_name.c_str(), value->c_str(), 1);
@@ -40,14 +40,14 @@ TempDir::~TempDir()
     // Make read-only folders left by a test removable again.
     std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    for (auto &entry : std::filesystem::recursive_directory_iterator(m_path, ignored))
+    for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ignored))
         if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::string readFile(const std::string &path)
+std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -55,13 +55,13 @@ std::string readFile(const std::string &path)
     return text.str();
 }
 
-void writeFile(const std::string &path, const std::string &text)
+void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
 
-bool fileExists(const std::string &path)
+bool fileExists(const std::string& path)
 {
     return std::filesystem::exists(path);
 }

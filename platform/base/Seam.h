@@ -1,0 +1,43 @@
+// One replaceable instance of a platform boundary (the file store, the clock, the shell, the
+// message box, the help viewer). The program uses current(); a test installs its own
+// derived instance for a scope and the real one comes back afterwards.
+#pragma once
+
+template <class Boundary> class Seam {
+public:
+    static Boundary& current() { return *slot(); }
+
+    // Installs replacement (nullptr for the real one) and returns the one it replaces.
+    static Boundary* install(Boundary* replacement)
+    {
+        Boundary* previous = slot();
+        slot() = replacement ? replacement : &real();
+        return previous;
+    }
+
+private:
+    static Boundary& real()
+    {
+        static Boundary instance;
+        return instance;
+    }
+    static Boundary*& slot()
+    {
+        static Boundary* active = &real();
+        return active;
+    }
+};
+
+// Installs a replacement for the lifetime of the guard.
+template <class Boundary> class ScopedSeam {
+public:
+    explicit ScopedSeam(Boundary& replacement) : m_previous(Seam<Boundary>::install(&replacement))
+    {
+    }
+    ~ScopedSeam() { Seam<Boundary>::install(m_previous); }
+    ScopedSeam(const ScopedSeam&) = delete;
+    ScopedSeam& operator=(const ScopedSeam&) = delete;
+
+private:
+    Boundary* m_previous;
+};
