@@ -20,6 +20,9 @@ public:
     LPCSTR GetString() const { return m_text.c_str(); }
     operator LPCSTR() const { return m_text.c_str(); }
 
+    // Replaces the text with string resource id; false, and empty, when there is none.
+    BOOL LoadString(UINT id);
+
     // The bytes for the stand-in, which works on std::string.
     const std::string& Bytes() const { return m_text; }
 

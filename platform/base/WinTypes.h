@@ -13,6 +13,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using INT_PTR = std::intptr_t;
 using LPSTR = char*;
 using LPCSTR = const char*;
 
@@ -25,6 +26,11 @@ using HICON = IconObject*;
 using HCURSOR = HICON;
 struct DeviceContextObject;
 using HDC = DeviceContextObject*;
+
+struct RECT {
+    LONG left, top, right, bottom;
+};
+using LPRECT = RECT*;
 
 constexpr WORD LOWORD(WPARAM value)
 {

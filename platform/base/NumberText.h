@@ -1,0 +1,10 @@
+// The data exchange's reading of an unsigned number from a field's text: blanks and tabs
+// around it, an optional '+', no '-', at least one real digit, values beyond 32 bits clamped.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+#include <string_view>
+
+// Stores the number in value and returns true, or returns false and leaves value alone.
+bool ParseUnsignedText(std::string_view text, UINT& value);

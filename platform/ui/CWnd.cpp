@@ -1,0 +1,359 @@
+#include "platform/ui/CWnd.h"
+
+#include "platform/base/Seam.h"
+#include "platform/ui/CDataExchange.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CPaintDC.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/HelpViewer.h"
+#include "platform/ui/IconObject.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowTimer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kWindowProperty = "tolvane.cwnd";
+
+QString toQString(LPCSTR text)
+{
+    return QString::fromUtf8(text ? text : "");
+}
+
+} // namespace
+
+CWnd* CWnd::s_pLockoutNotifyWindow = nullptr;
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    // Controls die with their parent's widget; only a top-level widget is deleted here.
+    if (m_pWidget && m_pWidget->isWindow())
+        delete m_pWidget;
+}
+
+void CWnd::Attach(QWidget* widget, int id, DWORD style)
+{
+    m_pWidget = widget;
+    m_nID = id;
+    m_dwStyle = style;
+    widget->setProperty(kWindowProperty, QVariant::fromValue<void*>(this));
+}
+
+CWnd* CWnd::AddChild(std::unique_ptr<CWnd> child, QWidget* widget, int id, DWORD style)
+{
+    child->Attach(widget, id, style);
+    m_children.push_back(std::move(child));
+    return m_children.back().get();
+}
+
+CWnd* CWnd::FromWidget(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (QVariant window = widget->property(kWindowProperty); window.isValid())
+            return static_cast<CWnd*>(window.value<void*>());
+    return nullptr;
+}
+
+void CWnd::DestroyWindow()
+{
+    if (!m_pWidget)
+        return;
+    SendMessage(WM_DESTROY);
+    m_timers.clear();
+    m_heldTimers.clear();
+    m_pSystemMenu.reset();
+    QWidget* widget = m_pWidget;
+    m_pWidget = nullptr;
+    m_children.clear();
+    delete widget;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return WindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const Message saved = m_current;
+    m_current = {message, wParam, lParam};
+    LRESULT result = 0;
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            result = DefWindowProc(message, wParam, lParam);
+    } else if (const MessageMapEntry* entry = FindEntry(message, 0, 0)) {
+        result = entry->invoke(this, wParam, lParam);
+    } else {
+        result = DefWindowProc(message, wParam, lParam);
+    }
+    m_current = saved;
+    return result;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // A control's notification during this window's data exchange is ignored, as if handled.
+    if (lParam != 0 && s_pLockoutNotifyWindow == this)
+        return TRUE;
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pWidget)
+        return 0;
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        case SC_MINIMIZE:
+            m_pWidget->showMinimized();
+            break;
+        case SC_RESTORE:
+            m_pWidget->showNormal();
+            break;
+        case SC_MOVE:
+            if (QWindow* window = m_pWidget->windowHandle())
+                window->startSystemMove();
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? m_hIconBig : m_hIconSmall;
+        HICON previous = std::exchange(slot, reinterpret_cast<HICON>(lParam));
+        // Qt keeps one icon per window in several sizes; the big one is the picture.
+        if (HICON shown = m_hIconBig ? m_hIconBig : m_hIconSmall)
+            m_pWidget->setWindowIcon(shown->icon);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_ICONERASEBKGND:
+        if (HDC dc = reinterpret_cast<HDC>(wParam))
+            CPaintDC::PainterOf(dc).fillRect(m_pWidget->rect(), m_pWidget->palette().window());
+        return 1;
+    case WM_CANCELMODE:
+        if (QWidget* grabber = QWidget::mouseGrabber(); grabber && grabber->window() == m_pWidget)
+            grabber->releaseMouse();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
+void CWnd::OnPaint()
+{
+    Default();
+}
+void CWnd::OnDestroy()
+{
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+
+void CWnd::NotifyCommand(CWnd* control, UINT code)
+{
+    SendMessage(WM_COMMAND,
+                MAKEWPARAM(static_cast<WORD>(control->GetDlgCtrlID()), static_cast<WORD>(code)),
+                reinterpret_cast<LPARAM>(control));
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    for (const auto& child : m_children)
+        if (child->m_nID == id)
+            return child.get();
+    return nullptr;
+}
+
+void CWnd::SetWindowText(LPCSTR text)
+{
+    const QString value = toQString(text);
+    if (!m_pWidget)
+        return;
+    if (m_pWidget->isWindow())
+        m_pWidget->setWindowTitle(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
+        edit->setText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget))
+        button->setText(value);
+    else if (auto* label = qobject_cast<QLabel*>(m_pWidget))
+        label->setText(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(m_pWidget))
+        group->setTitle(value);
+}
+
+void CWnd::GetWindowText(CString& text) const
+{
+    QString value;
+    if (!m_pWidget)
+        value.clear();
+    else if (m_pWidget->isWindow())
+        value = m_pWidget->windowTitle();
+    else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
+        value = edit->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget))
+        value = button->text();
+    else if (auto* label = qobject_cast<QLabel*>(m_pWidget))
+        value = label->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(m_pWidget))
+        value = group->title();
+    text = CString(value.toStdString());
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    const BOOL wasDisabled = !IsWindowEnabled();
+    if (m_pWidget)
+        m_pWidget->setEnabled(enable != FALSE);
+    m_dwStyle = enable ? (m_dwStyle & ~WS_DISABLED) : (m_dwStyle | WS_DISABLED);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_pWidget && m_pWidget->isEnabled();
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return m_pWidget && m_pWidget->isVisible();
+}
+
+void CWnd::ShowWindow(BOOL show)
+{
+    if (m_pWidget)
+        m_pWidget->setVisible(show != FALSE);
+    m_dwStyle = show ? (m_dwStyle | WS_VISIBLE) : (m_dwStyle & ~WS_VISIBLE);
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* previous = GetFocus();
+    if (m_pWidget)
+        m_pWidget->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromWidget(QApplication::focusWidget());
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return m_pWidget && m_pWidget->isMinimized();
+}
+
+void CWnd::GetClientRect(LPRECT rect) const
+{
+    const QSize size = m_pWidget ? m_pWidget->size() : QSize();
+    *rect = {0, 0, size.width(), size.height()};
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
+{
+    if (!m_pWidget)
+        return 0;
+    m_timers[id] = std::make_unique<WindowTimer>(*this, id, elapse);
+    return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    m_heldTimers.erase(id);
+    return m_timers.erase(id) ? TRUE : FALSE;
+}
+
+void CWnd::DeliverTimer(UINT_PTR id)
+{
+    // The exchange is not re-entrant: a tick arriving inside a message box of this window's own
+    // exchange would start a second one, so it waits until the exchange has ended.
+    if (s_pLockoutNotifyWindow == this) {
+        m_heldTimers.insert(id);
+        return;
+    }
+    SendMessage(WM_TIMER, id, 0);
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL revert)
+{
+    if (!(m_dwStyle & WS_SYSMENU) || !m_pWidget || !m_pWidget->isWindow())
+        return nullptr;
+    if (revert || !m_pSystemMenu)
+        m_pSystemMenu = CMenu::CreateSystemMenu(m_dwStyle);
+    return m_pSystemMenu.get();
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    CWnd* const previous = s_pLockoutNotifyWindow;
+    s_pLockoutNotifyWindow = this;
+    BOOL ok = FALSE;
+    try {
+        DoDataExchange(&dx);
+        ok = TRUE;
+    } catch (const CUserException&) {
+        // The field's own message has been shown.
+    } catch (...) {
+        AfxMessageBox(AFX_IDP_INTERNAL_FAILURE, MB_ICONEXCLAMATION);
+    }
+    s_pLockoutNotifyWindow = previous;
+    if (s_pLockoutNotifyWindow != this && !m_heldTimers.empty() && m_pWidget) {
+        for (UINT_PTR id : std::exchange(m_heldTimers, {}))
+            QTimer::singleShot(0, m_pWidget, [this, id] { DeliverTimer(id); });
+    }
+    return ok;
+}
+
+void CWnd::WinHelp(DWORD data, UINT command)
+{
+    SendMessage(WM_CANCELMODE);
+    for (const auto& child : m_children)
+        child->SendMessage(WM_CANCELMODE);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CWinApp* app = AfxGetApp();
+    const BOOL shown =
+        Seam<HelpViewer>::current().WinHelp(this, app ? app->m_pszHelpFilePath : "", command, data);
+    QApplication::restoreOverrideCursor();
+    if (!shown)
+        AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
+{
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}

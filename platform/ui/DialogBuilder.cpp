@@ -1,0 +1,175 @@
+#include "platform/ui/DialogBuilder.h"
+
+#include "platform/base/WinUser.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/DialogFrame.h"
+#include "platform/ui/IconObject.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <string>
+
+namespace {
+
+// The fonts the templates were made with are not on this platform. Liberation Sans has
+// Arial's metrics, whose letters run about a tenth wider than those of MS Sans Serif at the
+// same height, so it stands in one tenth smaller and every caption fits as designed.
+constexpr double kStandInScale = 0.9;
+
+QFont templateFont(const DialogTemplate& dialogTemplate)
+{
+    QString family = QString::fromUtf8(dialogTemplate.typeface);
+    double scale = 1.0;
+    if (family == "MS Sans Serif" || family == "MS Shell Dlg") {
+        family = QFontDatabase::families().contains("Liberation Sans") ? "Liberation Sans"
+                                                                       : "Sans Serif";
+        scale = kStandInScale;
+    }
+    QFont font(family);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    // The platform asks for the character height in pixels, rounded from points.
+    const int pixels = static_cast<int>(dialogTemplate.pointSize * dpi / 72.0 + 0.5);
+    font.setPixelSize(static_cast<int>(pixels * scale + 0.5));
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+int mulDiv(int number, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : (product - half) / denominator);
+}
+
+// A static's '&' marks a mnemonic and "&&" stands for '&', unless the style says no prefix.
+QString staticText(const DialogItemTemplate& item)
+{
+    const QString text = QString::fromUtf8(item.text);
+    if (item.style & SS_NOPREFIX)
+        return text;
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+QWidget* createButton(const DialogItemTemplate& item, QWidget* frame)
+{
+    const QString text = QString::fromUtf8(item.text);
+    switch (item.style & BS_TYPEMASK) {
+    case BS_AUTORADIOBUTTON: {
+        auto* radio = new QRadioButton(text, frame);
+        radio->setAutoExclusive(false); // the dialog checks and unchecks within the group
+        return radio;
+    }
+    case BS_GROUPBOX:
+        return new QGroupBox(text, frame);
+    default: {
+        auto* button = new QPushButton(text, frame);
+        button->setAutoDefault(false);
+        button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        return button;
+    }
+    }
+}
+
+QWidget* createStatic(const DialogItemTemplate& item, QWidget* frame)
+{
+    auto* label = new QLabel(frame);
+    if ((item.style & SS_TYPEMASK) == SS_ICON) {
+        label->setPixmap(IconObject::Load(static_cast<UINT>(std::stoi(item.text)))->pixmap);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    label->setTextFormat(Qt::PlainText);
+    label->setText(staticText(item));
+    label->setWordWrap(true);
+    const Qt::Alignment horizontal =
+        (item.style & SS_TYPEMASK) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+DialogBuilder::DialogBuilder(const DialogTemplate& dialogTemplate)
+    : m_template(dialogTemplate), m_font(templateFont(dialogTemplate))
+{
+    // The base units as the platform computes them from the font: the average width of the
+    // Latin letters, rounded, and the full character height.
+    const QFontMetrics metrics(m_font);
+    const int letters =
+        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_baseX = (letters / 26 + 1) / 2;
+    m_baseY = metrics.height();
+}
+
+QRect DialogBuilder::ToPixels(short x, short y, short cx, short cy) const
+{
+    return QRect(mulDiv(x, m_baseX, 4), mulDiv(y, m_baseY, 8), mulDiv(cx, m_baseX, 4),
+                 mulDiv(cy, m_baseY, 8));
+}
+
+QWidget* DialogBuilder::CreateFrame(CDialog& dialog) const
+{
+    const DialogTemplate& t = m_template;
+    // An application window has a taskbar entry; other dialogs stay with their owner.
+    Qt::WindowFlags flags = (t.exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (t.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (t.style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    auto* frame = new DialogFrame(dialog, flags);
+    frame->setWindowTitle(QString::fromUtf8(t.caption));
+    frame->setFont(m_font);
+    const QRect client = ToPixels(t.x, t.y, t.cx, t.cy);
+    frame->setFixedSize(client.size());
+    return frame;
+}
+
+QWidget* DialogBuilder::CreateControl(const DialogItemTemplate& item, QWidget* frame) const
+{
+    QWidget* widget = nullptr;
+    switch (item.controlClass) {
+    case ControlClass::Edit: {
+        auto* edit = new QLineEdit(frame);
+        edit->setFrame(item.style & WS_BORDER);
+        edit->setAlignment(Qt::AlignLeft);
+        widget = edit;
+        break;
+    }
+    case ControlClass::Button:
+        widget = createButton(item, frame);
+        break;
+    case ControlClass::Static:
+        widget = createStatic(item, frame);
+        break;
+    }
+    QRect geometry = ToPixels(item.x, item.y, item.cx, item.cy);
+    const bool isIcon =
+        item.controlClass == ControlClass::Static && (item.style & SS_TYPEMASK) == SS_ICON;
+    if (isIcon) // an icon control takes the size of its icon
+        geometry.setSize(static_cast<QLabel*>(widget)->pixmap().size());
+    widget->setGeometry(geometry);
+    const bool takesFocus =
+        item.controlClass == ControlClass::Edit ||
+        (item.controlClass == ControlClass::Button && (item.style & BS_TYPEMASK) != BS_GROUPBOX);
+    widget->setFocusPolicy(takesFocus ? Qt::ClickFocus : Qt::NoFocus);
+    widget->setVisible(item.style & WS_VISIBLE);
+    widget->setEnabled(!(item.style & WS_DISABLED));
+    return widget;
+}

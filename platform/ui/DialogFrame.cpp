@@ -1,0 +1,101 @@
+#include "platform/ui/DialogFrame.h"
+
+#include "platform/base/WinUser.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CMenu.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+
+namespace {
+
+int virtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_F1:
+        return VK_F1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+DialogFrame::DialogFrame(CDialog& dialog, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), m_dialog(dialog)
+{
+    installEventFilter(this);
+}
+
+void DialogFrame::Watch(QWidget* control)
+{
+    control->installEventFilter(this);
+}
+
+void DialogFrame::paintEvent(QPaintEvent*)
+{
+    m_painting = true;
+    m_dialog.SendMessage(WM_PAINT);
+    m_painting = false;
+}
+
+void DialogFrame::closeEvent(QCloseEvent* event)
+{
+    // The dialog decides; it closes the window itself through EndDialog.
+    event->ignore();
+    m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return HandleKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::ContextMenu && watched == this) {
+        OpenSystemMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return false;
+}
+
+bool DialogFrame::HandleKey(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    // Alt+Space opens the system menu where the window manager leaves it to the program; the
+    // menu key opens it everywhere.
+    if ((key->key() == Qt::Key_Space && alt && !ctrl && !shift) || key->key() == Qt::Key_Menu) {
+        OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+    const int vk = virtualKey(key->key());
+    return vk != 0 &&
+           m_dialog.PreTranslateKey(vk, shift || key->key() == Qt::Key_Backtab, ctrl, alt);
+}
+
+void DialogFrame::OpenSystemMenu(const QPoint& globalPosition)
+{
+    CMenu* menu = m_dialog.GetSystemMenu(FALSE);
+    if (!menu)
+        return;
+    if (const UINT command = menu->Track(m_dialog, globalPosition))
+        m_dialog.SendMessage(WM_SYSCOMMAND, command, 0);
+}

@@ -1,0 +1,30 @@
+// The Qt widget of a dialog's frame. It turns Qt's events into what the dialog expects:
+// painting into WM_PAINT, the close box into WM_SYSCOMMAND SC_CLOSE, key presses of any of
+// its controls into the dialog manager, and the system menu's keys and right-click.
+#pragma once
+
+#include <QWidget>
+
+class CDialog;
+
+class DialogFrame : public QWidget {
+public:
+    DialogFrame(CDialog& dialog, Qt::WindowFlags flags);
+
+    // Watches a control's key presses and right-clicks for the dialog.
+    void Watch(QWidget* control);
+    // The paint event being handled, for CPaintDC; null outside painting.
+    bool IsPainting() const { return m_painting; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool HandleKey(QKeyEvent* key);
+    void OpenSystemMenu(const QPoint& globalPosition);
+
+    CDialog& m_dialog;
+    bool m_painting = false;
+};

@@ -1,0 +1,17 @@
+// What an icon handle designates: the picture of an icon resource, made once per process
+// from the resource's palette rows and kept until the process ends, as the platform's
+// shared icons are.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+struct IconObject {
+    QPixmap pixmap;
+    QIcon icon;
+
+    // The icon of resource id, or nullptr when there is none.
+    static HICON Load(UINT id);
+};

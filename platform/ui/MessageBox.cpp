@@ -1,0 +1,71 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/base/Resources.h"
+#include "platform/base/Seam.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/CWnd.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+namespace {
+
+// F1 in a message box asks the application for the help of the message.
+class HelpKeyFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (CWinApp* app = AfxGetApp())
+            app->OnHelp();
+        return true;
+    }
+};
+
+} // namespace
+
+int MessageBoxService::Show(CWnd* owner, const CString& text, const CString& caption, UINT type)
+{
+    const QMessageBox::Icon icon =
+        (type & MB_ICONEXCLAMATION) ? QMessageBox::Warning : QMessageBox::NoIcon;
+    QMessageBox box(icon, QString::fromUtf8(caption.GetString()),
+                    QString::fromUtf8(text.GetString()), QMessageBox::Ok,
+                    owner ? owner->Widget() : nullptr);
+    HelpKeyFilter help;
+    box.installEventFilter(&help);
+    box.exec();
+    return IDOK;
+}
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT helpId)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->DoMessageBox(text, type, helpId) : IDOK;
+}
+
+int AfxMessageBox(UINT promptId, UINT type, UINT helpId)
+{
+    CString prompt;
+    prompt.LoadString(promptId);
+    return AfxMessageBox(prompt, type, helpId == static_cast<UINT>(-1) ? promptId : helpId);
+}
+
+CString AfxFormatString2(UINT id, LPCSTR first, LPCSTR second)
+{
+    const LPCSTR pattern = FindStringResource(id);
+    std::string result;
+    for (LPCSTR p = pattern ? pattern : ""; *p; ++p) {
+        if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
+            result += (p[1] == '1') ? first : second;
+            ++p;
+        } else {
+            result += *p;
+        }
+    }
+    return CString(std::move(result));
+}

@@ -1,0 +1,12 @@
+// The string table: the program's own string and the framework's German messages.
+#include "platform/base/WinUser.h"
+#include "res/Resource.h"
+#include "res/ResourceTables.h"
+
+const StringResource kStrings[5] = {
+    {IDS_ABOUTBOX, "Inf&o über Tolvane..."},
+    {AFX_IDP_FAILED_TO_LAUNCH_HELP, "Die Hilfe konnte nicht aufgerufen werden."},
+    {AFX_IDP_INTERNAL_FAILURE, "Interner Anwendungsfehler."},
+    {AFX_IDP_PARSE_INT_RANGE, "Geben Sie bitte eine ganze Zahl zwischen %1 und %2 ein."},
+    {AFX_IDP_PARSE_UINT, "Geben Sie bitte eine positive ganze Zahl ein."},
+};

@@ -1,0 +1,29 @@
+// The version block: German (Germany), Unicode code page, a debug build of a 32-bit
+// Windows application, as the original shipped.
+#include "res/Resource.h"
+#include "res/ResourceTables.h"
+
+namespace {
+
+constexpr DWORD VS_FF_DEBUG = 0x1;
+constexpr DWORD VOS__WINDOWS32 = 0x4;
+constexpr DWORD VFT_APP = 0x1;
+
+constexpr VersionString kStringTable[] = {
+    {"CompanyName", ""},
+    {"FileDescription", "Tolvane MFC Application"},
+    {"FileVersion", "1, 0, 0, 1"},
+    {"InternalName", "Tolvane"},
+    {"LegalCopyright", "Copyright (C) 2026 the Tolvane authors"},
+    {"LegalTrademarks", ""},
+    {"OriginalFilename", "Tolvane.EXE"},
+    {"ProductName", "Tolvane Application"},
+    {"ProductVersion", "1, 0, 0, 1"},
+};
+
+} // namespace
+
+const VersionResource kVersion = {
+    {1, 0, 0, 1},        {1, 0, 0, 1}, VS_FF_DEBUG, VOS__WINDOWS32, VFT_APP,
+    LANG_GERMAN_GERMANY, 1200,         "040704B0",  kStringTable,
+};
