@@ -35,7 +35,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "%s: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start "
                      "it on a desktop, or without one under xvfb-run.\n",
-                     path.c_str());
+                     path.substr(path.rfind('/') + 1).c_str());
         return 1;
     }
     CWinApp* app = AfxGetApp();

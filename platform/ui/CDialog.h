@@ -23,6 +23,7 @@ public:
     // The stand-in's own surface.
     static CDialog* ActiveModal() { return s_modalStack.empty() ? nullptr : s_modalStack.back(); }
     DWORD GetHelpContext() const;
+    bool HasEnded() const { return m_bEnded; }
     // The dialog manager's part of a key press; true when it used the key.
     bool PreTranslateKey(int virtualKey, bool shift, bool ctrl, bool alt);
     // A click on one of the controls, as the platform reports it.

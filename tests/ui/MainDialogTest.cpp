@@ -1,0 +1,362 @@
+#include "TolvaneDlg.h"
+
+#include "platform/base/NumberText.h"
+#include "platform/base/Resources.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/DialogBuilder.h"
+#include "res/Resource.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace ui_testing;
+
+namespace {
+
+const std::string kNumberMessage = "Geben Sie bitte eine positive ganze Zahl ein.";
+const std::string kHourRange = "Geben Sie bitte eine ganze Zahl zwischen 0 und 23 ein.";
+
+class MainDialog : public ::testing::Test {
+protected:
+    TempDir dir;
+    EnvGuard config{"XDG_CONFIG_HOME", dir.path()};
+    RecordedMessageBoxes boxes;
+    ScopedSeam<MessageBoxService> boxSeam{boxes};
+    RecordedHelp help;
+    ScopedSeam<HelpViewer> helpSeam{help};
+    SetClock clock;
+    ScopedSeam<LocalClock> clockSeam{clock};
+    RecordedShell shell;
+    ScopedSeam<CommandInterpreter> shellSeam{shell};
+
+    std::string settings() { return readFile(dir.file("Tolvane.INI")); }
+    void store(const std::string& text) { writeFile(dir.file("Tolvane.INI"), text); }
+
+    INT_PTR run(const std::function<void(CTolvaneDlg&)>& script)
+    {
+        CTolvaneDlg dlg;
+        AfxGetApp()->m_pMainWnd = &dlg;
+        const INT_PTR result = runModal(dlg, [&] { script(dlg); });
+        AfxGetApp()->m_pMainWnd = nullptr;
+        return result;
+    }
+
+    static QLineEdit* edit(CTolvaneDlg& dlg, int id) { return control<QLineEdit>(dlg, id); }
+    static QRadioButton* radio(CTolvaneDlg& dlg, int id) { return control<QRadioButton>(dlg, id); }
+    static void setText(CTolvaneDlg& dlg, int id, const char* text)
+    {
+        edit(dlg, id)->setText(QString::fromUtf8(text));
+    }
+    static std::string text(CTolvaneDlg& dlg, int id)
+    {
+        return edit(dlg, id)->text().toStdString();
+    }
+    static void click(CTolvaneDlg& dlg, int id)
+    {
+        qobject_cast<QAbstractButton*>(controlWidget(dlg, id))->click();
+    }
+};
+
+TEST_F(MainDialog, TemplateIsRealisedControlByControl)
+{
+    const DialogTemplate& t = *FindDialogResource(IDD_MAIN_DIALOG);
+    ASSERT_EQ(t.items.size(), 15u);
+    run([&](CTolvaneDlg& dlg) {
+        const DialogBuilder units(t);
+        EXPECT_EQ(units.BaseUnitX(), 6);
+        QWidget* frame = dlg.Widget();
+        EXPECT_EQ(frame->windowTitle(), "Tolvane");
+        EXPECT_EQ(frame->size(), units.ToPixels(0, 0, 242, 93).size());
+        EXPECT_EQ(frame->minimumSize(), frame->maximumSize()); // no sizing frame
+        EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(frame->windowType(), Qt::Window); // a taskbar entry of its own
+        ASSERT_EQ(dlg.Children().size(), 15u);
+        for (size_t i = 0; i < t.items.size(); ++i) {
+            const DialogItemTemplate& item = t.items[i];
+            const CWnd& child = *dlg.Children()[i];
+            SCOPED_TRACE(item.text);
+            EXPECT_EQ(child.GetDlgCtrlID(), item.id);
+            EXPECT_EQ(child.GetStyle(), item.style);
+            EXPECT_EQ(child.Widget()->geometry(), units.ToPixels(item.x, item.y, item.cx, item.cy));
+            CString caption;
+            child.GetWindowText(caption);
+            if (item.controlClass != ControlClass::Edit) {
+                EXPECT_EQ(caption.Bytes(), item.text);
+            }
+        }
+        EXPECT_EQ(dlg.Children()[0]->Widget()->geometry(), QRect(135, 28, 30, 19));
+        EXPECT_TRUE(control<QPushButton>(dlg, IDC_START_NOW)->isDefault());
+        EXPECT_FALSE(control<QPushButton>(dlg, IDOK)->isDefault());
+        EXPECT_TRUE(control<QPushButton>(dlg, static_cast<int>(ID_HELP))->isVisible());
+        EXPECT_NE(qobject_cast<QGroupBox*>(controlWidget(dlg, IDC_GROUP)), nullptr);
+    });
+}
+
+TEST_F(MainDialog, TabFollowsTheTemplateAndArrowsMoveInTheRadioGroup)
+{
+    run([&](CTolvaneDlg& dlg) {
+        dlg.Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.Widget()));
+        std::vector<int> visited{CWnd::GetFocus()->GetDlgCtrlID()};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+        }
+        EXPECT_EQ(visited,
+                  (std::vector<int>{IDC_HOUR, IDC_MINUTE, IDC_RADIO_STOP, IDC_PROGRAM,
+                                    IDC_START_NOW, static_cast<int>(ID_HELP), IDOK, IDC_HOUR}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDOK);
+
+        setText(dlg, IDC_HOUR, "7");
+        setText(dlg, IDC_MINUTE, "30");
+        controlWidget(dlg, IDC_RADIO_STOP)->setFocus();
+        QTest::keyClick(controlWidget(dlg, IDC_RADIO_STOP), Qt::Key_Down);
+        EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_RADIO_START);
+        EXPECT_TRUE(radio(dlg, IDC_RADIO_START)->isChecked());
+        EXPECT_FALSE(radio(dlg, IDC_RADIO_STOP)->isChecked());
+        EXPECT_EQ(dlg.m_nStatus, 1); // the arrow clicked "Start"
+        EXPECT_TRUE(edit(dlg, IDC_HOUR)->isReadOnly());
+    });
+}
+
+struct NumberCase {
+    const char* name;
+    const char* text;
+    bool parses;
+    UINT value;
+};
+
+class NumberText : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberText, ParsesAsTheExchangeDoes)
+{
+    const NumberCase& c = GetParam();
+    UINT value = 77;
+    EXPECT_EQ(ParseUnsignedText(c.text, value), c.parses);
+    EXPECT_EQ(value, c.parses ? c.value : 77u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberText,
+    ::testing::Values(
+        NumberCase{"blank_seven_blank", " 7 ", true, 7}, NumberCase{"plus_seven", "+7", true, 7},
+        NumberCase{"zero", "0", true, 0}, NumberCase{"double_zero", "00", true, 0},
+        NumberCase{"tabs", "\t12\t", true, 12}, NumberCase{"plus_zero", "+0", false, 0},
+        NumberCase{"minus_one", "-1", false, 0}, NumberCase{"minus_zero", "-0", false, 0},
+        NumberCase{"empty", "", false, 0}, NumberCase{"blanks", "  ", false, 0},
+        NumberCase{"plus_alone", "+", false, 0}, NumberCase{"trailing_letter", "7a", false, 0},
+        NumberCase{"decimal", "7.5", false, 0}, NumberCase{"hex", "0x7", false, 0},
+        NumberCase{"inner_blank", "1 2", false, 0},
+        NumberCase{"eleven_nines", "99999999999", true, 4294967295u},
+        NumberCase{"largest", "4294967295", true, 4294967295u}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct PullCase {
+    const char* name;
+    const char* hourText;
+    const std::string* message; // nullptr when accepted
+    UINT hourAfter;
+};
+
+class HourPull : public MainDialog, public ::testing::WithParamInterface<PullCase> {};
+
+TEST_P(HourPull, ShowsTheRightMessageAndKeepsTheRightValue)
+{
+    const PullCase& c = GetParam();
+    store("[Merker]\nHour=5\n");
+    run([&](CTolvaneDlg& dlg) {
+        setText(dlg, IDC_HOUR, c.hourText);
+        const BOOL ok = dlg.UpdateData(TRUE);
+        EXPECT_EQ(ok, c.message ? FALSE : TRUE);
+        EXPECT_EQ(dlg.m_nHour, c.hourAfter);
+        if (!c.message) {
+            EXPECT_TRUE(boxes.shown.empty());
+            return;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, *c.message);
+        EXPECT_EQ(boxes.shown[0].caption, "Tolvane");
+        EXPECT_EQ(boxes.shown[0].type, MB_ICONEXCLAMATION);
+        EXPECT_EQ(boxes.shown[0].owner, &dlg);
+        EXPECT_EQ(boxes.shown[0].promptContext, c.message == &kNumberMessage ? 0x3F117u : 0x3F112u);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HourPull,
+    ::testing::Values(PullCase{"blank_seven_blank", " 7 ", nullptr, 7},
+                      PullCase{"plus_seven", "+7", nullptr, 7}, PullCase{"zero", "0", nullptr, 0},
+                      PullCase{"only_31_characters_read", "0000000000000000000000000000000007",
+                               nullptr, 0},
+                      PullCase{"plus_zero", "+0", &kNumberMessage, 5},
+                      PullCase{"minus_one", "-1", &kNumberMessage, 5},
+                      PullCase{"empty", "", &kNumberMessage, 5},
+                      PullCase{"letter", "7a", &kNumberMessage, 5},
+                      PullCase{"decimal", "7.5", &kNumberMessage, 5},
+                      PullCase{"twenty_four", "24", &kHourRange, 24},
+                      PullCase{"eleven_nines", "99999999999", &kHourRange, 4294967295u}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(MainDialog, AFailedHourStopsThePullAfterTheTexts)
+{
+    store("[Merker]\nProgram=old\nHour=5\nMinute=6\n");
+    run([&](CTolvaneDlg& dlg) {
+        edit(dlg, IDC_HOUR)->setReadOnly(true);
+        setText(dlg, IDC_PROGRAM, "new command");
+        setText(dlg, IDC_TIME, "typed");
+        setText(dlg, IDC_HOUR, "x");
+        setText(dlg, IDC_MINUTE, "9");
+        radio(dlg, IDC_RADIO_START)->setChecked(true);
+        radio(dlg, IDC_RADIO_STOP)->setChecked(false);
+        EXPECT_FALSE(dlg.UpdateData(TRUE));
+        EXPECT_EQ(dlg.m_strProgram, "new command");
+        EXPECT_EQ(dlg.m_strTime, "typed");
+        EXPECT_EQ(dlg.m_nHour, 5u);
+        EXPECT_EQ(dlg.m_nMinute, 6u);
+        EXPECT_EQ(dlg.m_nStatus, 0);
+        // The failing field has the focus with all its text selected, read-only or not.
+        EXPECT_EQ(QApplication::focusWidget(), controlWidget(dlg, IDC_HOUR));
+        EXPECT_EQ(edit(dlg, IDC_HOUR)->selectedText(), "x");
+    });
+}
+
+TEST_F(MainDialog, PushShowsWhatThePullWouldRefuse)
+{
+    run([&](CTolvaneDlg& dlg) {
+        dlg.m_nHour = 30;
+        dlg.m_nStatus = 2;
+        dlg.UpdateData(FALSE);
+        EXPECT_EQ(text(dlg, IDC_HOUR), "30");
+        EXPECT_FALSE(radio(dlg, IDC_RADIO_STOP)->isChecked());
+        EXPECT_FALSE(radio(dlg, IDC_RADIO_START)->isChecked());
+        EXPECT_TRUE(boxes.shown.empty());
+        setText(dlg, IDC_HOUR, "3");
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.m_nStatus, -1);
+    });
+}
+
+TEST_F(MainDialog, PushLeavesAnUnchangedFieldsSelectionAlone)
+{
+    run([&](CTolvaneDlg& dlg) {
+        setText(dlg, IDC_PROGRAM, "abcdef");
+        dlg.UpdateData(TRUE);
+        edit(dlg, IDC_PROGRAM)->setSelection(1, 2);
+        dlg.UpdateData(FALSE);
+        EXPECT_EQ(edit(dlg, IDC_PROGRAM)->selectedText(), "bc");
+    });
+}
+
+TEST_F(MainDialog, OkWithValidValuesClosesAndSaves)
+{
+    const INT_PTR result = run([&](CTolvaneDlg& dlg) {
+        setText(dlg, IDC_HOUR, "12");
+        click(dlg, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(settings(), "[Merker]\nProgram=\nHour=12\nMinute=0\nStatus=0\n");
+}
+
+TEST_F(MainDialog, OkWithHour24StaysOpen)
+{
+    run([&](CTolvaneDlg& dlg) {
+        setText(dlg, IDC_HOUR, "24");
+        click(dlg, IDOK);
+        EXPECT_EQ(CDialog::ActiveModal(), &dlg);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, kHourRange);
+    });
+}
+
+TEST_F(MainDialog, EscapeAndTheCloseBoxCloseWithoutAPull)
+{
+    for (const bool closeBox : {false, true}) {
+        const INT_PTR result = run([&](CTolvaneDlg& dlg) {
+            setText(dlg, IDC_HOUR, "12");
+            if (closeBox)
+                dlg.Widget()->close();
+            else
+                QTest::keyClick(controlWidget(dlg, IDC_HOUR), Qt::Key_Escape);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_NE(settings().find("Hour=0\n"), std::string::npos) << settings();
+    }
+}
+
+TEST_F(MainDialog, EnterInAnyFieldLaunchesTheCommand)
+{
+    run([&](CTolvaneDlg& dlg) {
+        setText(dlg, IDC_PROGRAM, "echo hi");
+        QTest::keyClick(controlWidget(dlg, IDC_MINUTE), Qt::Key_Return);
+        EXPECT_EQ(shell.commands, (std::vector<std::string>{"echo hi"}));
+        EXPECT_EQ(CDialog::ActiveModal(), &dlg);
+    });
+}
+
+TEST_F(MainDialog, NothingTypedCanBreakTheSettingsFile)
+{
+    store("[Merker]\nProgram=safe\nHour=1\n[Other]\nKeep=yes\n");
+    run([&](CTolvaneDlg& dlg) {
+        edit(dlg, IDC_PROGRAM)->setText("evil\nHour=23\r\n[Merker]\nStatus=1");
+        setText(dlg, IDC_HOUR, "\xF0\x9F\x98\x80");
+        setText(dlg, IDC_MINUTE, std::string(5000, '9').c_str());
+        click(dlg, IDOK);     // refused: the hour
+        dlg.UpdateData(TRUE); // takes over the command text
+        QTest::keyClick(controlWidget(dlg, IDC_HOUR), Qt::Key_Escape);
+    });
+    const std::string saved = settings();
+    EXPECT_NE(saved.find("Program=safe\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Other]\nKeep=yes\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Hour=23"), std::string::npos) << saved;
+}
+
+TEST(ApplicationNames, FollowTheExecutable)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+        const char* help;
+    } cases[] = {
+        {"/opt/tolvane/Tolvane", "Tolvane", "/opt/tolvane/Tolvane.HLP"},
+        {"/home/u/.local/bin/Wecker", "Wecker", "/home/u/.local/bin/Wecker.HLP"},
+        {"/srv/Tolvane.exe", "Tolvane", "/srv/Tolvane.HLP"},
+        {"/srv/my.tools/Start.v2.bin", "Start.v2", "/srv/my.tools/Start.v2.HLP"},
+    };
+    CWinApp& app = *AfxGetApp();
+    for (const Case& c : cases) {
+        app.SetModulePath(c.path);
+        EXPECT_STREQ(app.m_pszExeName, c.title);
+        EXPECT_STREQ(app.m_pszAppName, c.title);
+        EXPECT_STREQ(app.m_pszHelpFilePath, c.help);
+        EXPECT_EQ(std::string(app.m_pszProfileName), std::string(c.title) + ".INI");
+    }
+    app.SetModulePath("/opt/tolvane/Tolvane");
+}
+
+TEST_F(MainDialog, ARenamedExecutableRenamesFileAndCaption)
+{
+    AfxGetApp()->SetModulePath("/opt/tolvane/Wecker");
+    run([&](CTolvaneDlg& dlg) {
+        setText(dlg, IDC_HOUR, "-");
+        dlg.UpdateData(TRUE);
+        click(dlg, IDOK);
+    });
+    AfxGetApp()->SetModulePath("/opt/tolvane/Tolvane");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0].caption, "Wecker");
+    EXPECT_TRUE(fileExists(dir.file("Wecker.INI")));
+    EXPECT_FALSE(fileExists(dir.file("Tolvane.INI")));
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "tests/ui/UiTestSupport.h"
+
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CWinApp.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace ui_testing {
+
+int RecordedMessageBoxes::Show(CWnd* owner, const CString& text, const CString& caption, UINT type)
+{
+    shown.push_back({text.Bytes(), caption.Bytes(), type, owner, AfxGetApp()->m_dwPromptContext});
+    if (whileOpen) {
+        const ShownBox box = shown.back();
+        whileOpen(box);
+    }
+    return IDOK;
+}
+
+BOOL RecordedHelp::WinHelp(CWnd*, LPCSTR helpFile, UINT command, DWORD data)
+{
+    calls.push_back({helpFile ? helpFile : "", command, data});
+    return command == HELP_QUIT || canShow ? TRUE : FALSE;
+}
+
+CString SetClock::TimeOfDay()
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+    return CString(text);
+}
+
+bool SetClock::LocalHourMinute(int& h, int& m)
+{
+    h = hour;
+    m = minute;
+    return true;
+}
+
+int RecordedShell::System(const CString& command)
+{
+    commands.push_back(command.Bytes());
+    return 0;
+}
+
+INT_PTR runModal(CDialog& dialog, const std::function<void()>& script)
+{
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitForWindowActive(dialog.Widget()))
+            throw std::runtime_error("the dialog never became active");
+        script();
+        if (!dialog.HasEnded())
+            dialog.EndDialog(IDCANCEL);
+    });
+    return dialog.DoModal();
+}
+
+QWidget* controlWidget(CDialog& dialog, int id)
+{
+    CWnd* item = dialog.GetDlgItem(id);
+    if (!item)
+        throw std::runtime_error("no control " + std::to_string(id));
+    return item->Widget();
+}
+
+void pump(int ms)
+{
+    QTest::qWait(ms);
+}
+
+} // namespace ui_testing
