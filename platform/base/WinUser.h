@@ -82,6 +82,8 @@ constexpr int VK_F1 = 0x70;
 // Message boxes.
 constexpr UINT MB_OK = 0x00;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_TYPEMASK = 0x0F;
+constexpr UINT MB_ICONMASK = 0xF0;
 
 // Help viewer commands and the framework's context bases.
 constexpr UINT HELP_CONTEXT = 0x0001;

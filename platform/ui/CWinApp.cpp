@@ -70,6 +70,9 @@ void CWinApp::SetModulePath(const std::string& modulePath)
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT helpId)
 {
+    // A message without an icon of its own gets the exclamation mark.
+    if ((type & MB_ICONMASK) == 0 && (type & MB_TYPEMASK) == MB_OK)
+        type |= MB_ICONEXCLAMATION;
     const DWORD savedContext = m_dwPromptContext;
     if (helpId != 0)
         m_dwPromptContext = HID_BASE_PROMPT + helpId;

@@ -6,7 +6,7 @@
 #include "platform/ui/DialogBuilder.h"
 #include "res/Resource.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/MainDialogFixture.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -24,47 +24,6 @@ namespace {
 
 const std::string kNumberMessage = "Geben Sie bitte eine positive ganze Zahl ein.";
 const std::string kHourRange = "Geben Sie bitte eine ganze Zahl zwischen 0 und 23 ein.";
-
-class MainDialog : public ::testing::Test {
-protected:
-    TempDir dir;
-    EnvGuard config{"XDG_CONFIG_HOME", dir.path()};
-    RecordedMessageBoxes boxes;
-    ScopedSeam<MessageBoxService> boxSeam{boxes};
-    RecordedHelp help;
-    ScopedSeam<HelpViewer> helpSeam{help};
-    SetClock clock;
-    ScopedSeam<LocalClock> clockSeam{clock};
-    RecordedShell shell;
-    ScopedSeam<CommandInterpreter> shellSeam{shell};
-
-    std::string settings() { return readFile(dir.file("Tolvane.INI")); }
-    void store(const std::string& text) { writeFile(dir.file("Tolvane.INI"), text); }
-
-    INT_PTR run(const std::function<void(CTolvaneDlg&)>& script)
-    {
-        CTolvaneDlg dlg;
-        AfxGetApp()->m_pMainWnd = &dlg;
-        const INT_PTR result = runModal(dlg, [&] { script(dlg); });
-        AfxGetApp()->m_pMainWnd = nullptr;
-        return result;
-    }
-
-    static QLineEdit* edit(CTolvaneDlg& dlg, int id) { return control<QLineEdit>(dlg, id); }
-    static QRadioButton* radio(CTolvaneDlg& dlg, int id) { return control<QRadioButton>(dlg, id); }
-    static void setText(CTolvaneDlg& dlg, int id, const char* text)
-    {
-        edit(dlg, id)->setText(QString::fromUtf8(text));
-    }
-    static std::string text(CTolvaneDlg& dlg, int id)
-    {
-        return edit(dlg, id)->text().toStdString();
-    }
-    static void click(CTolvaneDlg& dlg, int id)
-    {
-        qobject_cast<QAbstractButton*>(controlWidget(dlg, id))->click();
-    }
-};
 
 TEST_F(MainDialog, TemplateIsRealisedControlByControl)
 {

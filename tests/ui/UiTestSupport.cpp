@@ -51,13 +51,19 @@ int RecordedShell::System(const CString& command)
 
 INT_PTR runModal(CDialog& dialog, const std::function<void()>& script)
 {
-    QTimer::singleShot(0, [&] {
+    // The script waits until the dialog is up: its initialisation may run loops of its own.
+    std::function<void()> start = [&] {
+        if (!dialog.Widget() || !dialog.Widget()->isVisible()) {
+            QTimer::singleShot(10, start);
+            return;
+        }
         if (!QTest::qWaitForWindowActive(dialog.Widget()))
             throw std::runtime_error("the dialog never became active");
         script();
         if (!dialog.HasEnded())
             dialog.EndDialog(IDCANCEL);
-    });
+    };
+    QTimer::singleShot(0, start);
     return dialog.DoModal();
 }
 
