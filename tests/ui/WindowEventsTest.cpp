@@ -116,7 +116,9 @@ TEST_F(WindowEvents, MinimisedWindowPaintsTheIconCentred)
         QWidget* frame = dlg.Widget();
         frame->showMinimized();
         ASSERT_TRUE(dlg.IsIconic());
-        const QImage shot = frame->grab().toImage();
+        // The frame's own painting; its controls are not shown while it is minimised.
+        QImage shot(frame->size(), QImage::Format_RGB32);
+        frame->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         const QImage icon = IconObject::Load(IDR_MAINFRAME)->pixmap.toImage();
         const int x = (shot.width() - 32 + 1) / 2;
         const int y = (shot.height() - 32 + 1) / 2;
