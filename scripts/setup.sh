@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only those that are missing.
+# Further package names given as arguments are installed the same way.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     qt6-base-dev
     fonts-liberation
     xvfb xauth
+    "$@"
 )
 
 missing=()

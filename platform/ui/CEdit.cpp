@@ -9,7 +9,10 @@ BOOL CEdit::SetReadOnly(BOOL readOnly)
         return FALSE;
     edit->setReadOnly(readOnly != FALSE);
     // The platform shows a read-only field on the window's background, not the field's.
-    edit->setBackgroundRole(readOnly ? QPalette::Window : QPalette::Base);
+    QPalette palette = edit->parentWidget() ? edit->parentWidget()->palette() : QPalette();
+    if (readOnly)
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
     m_dwStyle = readOnly ? (m_dwStyle | ES_READONLY) : (m_dwStyle & ~ES_READONLY);
     return TRUE;
 }

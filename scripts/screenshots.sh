@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Makes docs/main-window.png and docs/about-box.png from the real build under a private Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh imagemagick xdotool
+scripts/build.sh >/dev/null
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=$display XDG_CONFIG_HOME=$work
+sleep 1
+
+printf '[Merker]\nProgram=notify-send "Tolvane" "Guten Morgen"\nHour=7\nMinute=30\nStatus=1\n' \
+    >"$work/Tolvane.INI"
+build/src/Tolvane &
+app=$!
+main=$(xdotool search --sync --name '^Tolvane$' | head -1)
+sleep 2 # let the clock show a time
+import -window "$main" docs/main-window.png
+
+# The about box through the system menu: Alt+Space, then its last item.
+xdotool windowfocus --sync "$main" key alt+space
+sleep 0.5
+xdotool key Up Return
+about=$(xdotool search --sync --name '^Info über Tolvane$' | head -1)
+sleep 0.5
+import -window "$about" docs/about-box.png
+xdotool windowfocus --sync "$about" key Escape
+echo "wrote docs/main-window.png and docs/about-box.png"
