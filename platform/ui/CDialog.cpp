@@ -9,10 +9,12 @@
 
 #include <QAbstractButton>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 
 std::vector<CDialog*> CDialog::s_modalStack;
 
@@ -49,9 +51,12 @@ void CDialog::Create(const DialogTemplate& dialogTemplate)
         QWidget* widget = builder.CreateControl(item, frame);
         CWnd* added = AddChild(std::move(control), widget, item.id, item.style);
         frame->Watch(widget);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // Mnemonics are the dialog manager's, as on the platform; Qt's would bypass it.
+            button->setShortcut(QKeySequence());
             QObject::connect(button, &QAbstractButton::clicked,
                              [this, added] { OnControlClicked(added); });
+        }
     }
 }
 
@@ -176,6 +181,8 @@ bool CDialog::PreTranslateKey(int virtualKey, bool shift, bool ctrl, bool alt)
         SendMessage(WM_COMMAND, ID_HELP, 0);
         return true;
     }
+    if (alt && !ctrl && virtualKey >= 'A' && virtualKey <= 'Z')
+        return ClickMnemonic(static_cast<char>(virtualKey));
     if (ctrl || alt)
         return false;
     CWnd* focus = GetFocus();
@@ -219,6 +226,31 @@ bool CDialog::PreTranslateKey(int virtualKey, bool shift, bool ctrl, bool alt)
     default:
         return false;
     }
+}
+
+bool CDialog::ClickMnemonic(char letter)
+{
+    for (const auto& child : Children()) {
+        auto* button = dynamic_cast<CButton*>(child.get());
+        if (!button || !button->IsWindowVisible() || !button->IsWindowEnabled())
+            continue;
+        CString text;
+        button->GetWindowText(text);
+        const std::string& t = text.Bytes();
+        for (size_t i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] == '&' && t[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            if (t[i] != '&' || std::toupper(static_cast<unsigned char>(t[i + 1])) != letter)
+                continue;
+            if (button->IsRadio())
+                FocusControl(button, false);
+            OnControlClicked(button);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CDialog::FocusControl(CWnd* control, bool byTab)

@@ -1,6 +1,7 @@
 // A modal dialog built from a dialog template. DoModal realises the template, runs a nested
 // event loop until EndDialog, then hides and destroys the window. The dialog manager lives
-// here: Enter, Escape, Tab over the tab stops, arrows within a radio group, F1 for help.
+// here: Enter, Escape, Tab over the tab stops, arrows within a radio group, Alt with a
+// button's '&' letter, F1 for help.
 #pragma once
 
 #include "platform/ui/CWnd.h"
@@ -40,6 +41,7 @@ protected:
 
 private:
     void Create(const DialogTemplate& dialogTemplate);
+    bool ClickMnemonic(char letter);
     void FocusControl(CWnd* control, bool byTab);
     CWnd* NextTabStop(CWnd* from, bool backwards) const;
     CWnd* NextRadioInGroup(CWnd* from, bool backwards) const;

@@ -32,7 +32,7 @@ int virtualKey(int qtKey)
     case Qt::Key_F1:
         return VK_F1;
     default:
-        return 0;
+        return (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) ? 'A' + (qtKey - Qt::Key_A) : 0;
     }
 }
 
