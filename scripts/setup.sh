@@ -8,7 +8,8 @@ packages=(
     libgtest-dev googletest
     qt6-base-dev
     fonts-liberation
-    xvfb xauth
+    xvfb xauth xdotool faketime xclip imagemagick python3 python3-xlib
+    desktop-file-utils appstream
     "$@"
 )
 

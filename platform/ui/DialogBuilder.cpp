@@ -75,8 +75,12 @@ QWidget* createButton(const DialogItemTemplate& item, QWidget* frame)
         radio->setAutoExclusive(false); // the dialog checks and unchecks within the group
         return radio;
     }
-    case BS_GROUPBOX:
-        return new QGroupBox(text, frame);
+    case BS_GROUPBOX: {
+        // A group box lies over the controls it frames and lets their clicks through.
+        auto* group = new QGroupBox(text, frame);
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return group;
+    }
     default: {
         auto* button = new QPushButton(text, frame);
         button->setAutoDefault(false);

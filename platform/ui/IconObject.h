@@ -6,7 +6,10 @@
 #include "platform/base/WinTypes.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
+
+struct IconResource;
 
 struct IconObject {
     QPixmap pixmap;
@@ -14,4 +17,6 @@ struct IconObject {
 
     // The icon of resource id, or nullptr when there is none.
     static HICON Load(UINT id);
+    // The picture of an icon resource; needs no running application.
+    static QImage Render(const IconResource& resource);
 };

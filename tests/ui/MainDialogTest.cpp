@@ -58,6 +58,11 @@ TEST_F(MainDialog, TemplateIsRealisedControlByControl)
         EXPECT_FALSE(control<QPushButton>(dlg, IDOK)->isDefault());
         EXPECT_TRUE(control<QPushButton>(dlg, static_cast<int>(ID_HELP))->isVisible());
         EXPECT_NE(qobject_cast<QGroupBox*>(controlWidget(dlg, IDC_GROUP)), nullptr);
+        // The group box, created last and so on top, must let clicks reach its radios.
+        for (int id : {IDC_RADIO_STOP, IDC_RADIO_START}) {
+            QWidget* radioWidget = controlWidget(dlg, id);
+            EXPECT_EQ(frame->childAt(radioWidget->geometry().center()), radioWidget);
+        }
     });
 }
 

@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# End-to-end tests: the built executable as a separate process under a private Xvfb, driven
+# with real X input, judged by what a user would see: the settings file, what the command
+# wrote, the windows that exist and screenshots. Each case has its own display and folder,
+# and the cases run side by side.
+#   BUILD_DIR=build run.sh PROGRAM [CASE...]   (BUILD_DIR for the installation case)
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(realpath "$1")
+shift
+shots=${E2E_SHOTS:-$(dirname "$program")/e2e-shots}
+mkdir -p "$shots"
+
+# --- helpers, used inside a case -------------------------------------------------------------
+
+fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
+
+start_display() {
+    local n
+    for n in $(seq $((100 + RANDOM % 400)) 600); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb=$!
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return; }
+            kill -0 $xvfb 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    fail "no Xvfb could be started"
+}
+
+# Starts the program (or $2 instead of it) with its settings in the case's folder.
+launch() {
+    env XDG_CONFIG_HOME="$work" "${@:-$program}" >"$work/stdout" 2>&1 &
+    app=$!
+}
+
+# The id of the visible window whose title is exactly $1, waiting up to 10 s for it.
+window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+
+keys() { xdotool windowfocus --sync "$1" && sleep 0.2 && xdotool key --delay 50 "${@:2}"; }
+
+# Clicks a control of the main window at its centre, given in dialog units (x, y, cx, cy);
+# the main window's font gives 6 pixels per 4 units across and 11 per 8 down.
+click_dlu() {
+    local x=$(( ($2 + $4 / 2) * 6 / 4 )) y=$(( ($3 + $5 / 2) * 11 / 8 ))
+    xdotool mousemove --window "$1" $x $y click 1
+}
+
+# The text of an edit field at dialog units x, y, read back through the clipboard.
+field_text() {
+    click_dlu "$1" "$2" "$3" 4 4
+    keys "$1" ctrl+a ctrl+c
+    sleep 0.2
+    xclip -o -selection clipboard 2>/dev/null
+}
+
+wait_exit() {
+    for _ in $(seq $((${2:-5} * 10))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+settings() { cat "$work/${1:-Tolvane}.INI" 2>/dev/null; }
+
+expect_settings() {
+    local want=$1 got
+    got=$(settings "${2:-Tolvane}")
+    [ "$got" = "$want" ] || fail "settings file is"$'\n'"$got"$'\n'"expected"$'\n'"$want"
+}
+
+shot() { import -window "$1" "$shots/$case-$2.png" 2>/dev/null; }
+
+defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
+
+# --- the cases ------------------------------------------------------------------------------
+
+case_first_run() {
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    shot "$main" window
+    [ "$(identify -format %wx%h "$shots/$case-window.png")" = 363x128 ] ||
+        fail "the window is not the template's 363 x 128 pixels"
+    [ "$(field_text "$main" 90 20)" = 0 ] || fail "hour does not show 0"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    expect_settings "$defaults"
+}
+
+case_daily_start() {
+    printf '[Merker]\nProgram=date +%%T.%%N >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
+        "$work" >"$work/Tolvane.INI"
+    launch faketime '2026-12-15 07:29:54' "$program"
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    sleep 67 # to about 07:31:02: the set minute and a little after
+    shot "$main" after
+    local lines
+    lines=$(wc -l <"$work/launched" 2>/dev/null || echo 0)
+    [ "$lines" = 1 ] || fail "the command ran $lines times in its minute"
+    grep -q '^07:30:00\.' "$work/launched" || fail "ran at $(cat "$work/launched"), not at 07:30:00"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+case_enter_runs_and_blocks() {
+    printf '[Merker]\nProgram=sleep 3; date +%%s.%%N > "%s/done"\n' "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return # the hour field has the focus
+    sleep 1
+    keys "$main" Escape # waits in the queue while the command runs
+    sleep 1
+    [ -e "$work/done" ] && fail "the command ended too early"
+    kill -0 $app 2>/dev/null || fail "the window closed while the command was running"
+    wait_exit $app 10 || fail "Escape was lost"
+    [ -e "$work/done" ] || fail "the command did not run"
+}
+
+case_hour_24() {
+    launch
+    local main box
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 2 4
+    click_dlu "$main" 135 40 31 10 # "Start"
+    sleep 0.5
+    [ "$(windows_named Tolvane)" = 2 ] || fail "no message box captioned Tolvane"
+    box=$(xdotool search --onlyvisible --name '^Tolvane$' | grep -v "^$main\$" | head -1)
+    shot "$box" message
+    keys "$box" Return
+    sleep 0.5
+    [ "$(windows_named Tolvane)" = 1 ] || fail "the message box did not close"
+    [ "$(field_text "$main" 90 20)" = 0 ] || fail "hour does not show 0"
+    click_dlu "$main" 185 40 50 14 # "OK" pulls the radio index too
+    wait_exit $app || fail "OK did not end the program"
+    expect_settings "$defaults"
+}
+
+case_renamed_executable() {
+    cp "$program" "$work/Wecker"
+    launch "$work/Wecker"
+    local main
+    main=$(window Tolvane) || fail "no main window" # the caption is the template's
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    expect_settings "$defaults" Wecker
+    [ -e "$work/Tolvane.INI" ] && fail "Tolvane.INI was written"
+    true
+}
+
+case_installed_program() {
+    [ -n "${BUILD_DIR:-}" ] || { echo "skipped: BUILD_DIR not given" >&2; return 0; }
+    cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
+    desktop-file-validate "$work/prefix/share/applications/tolvane.desktop" ||
+        fail "the desktop entry is not valid"
+    appstreamcli validate --no-net "$work"/prefix/share/metainfo/*.metainfo.xml >/dev/null ||
+        fail "the metainfo is not valid"
+    [ "$(identify -format %wx%h "$work/prefix/share/icons/hicolor/32x32/apps/tolvane.png")" = 32x32 ] ||
+        fail "no 32 x 32 icon"
+    launch "$work/prefix/bin/Tolvane"
+    local main
+    main=$(window Tolvane) || fail "the installed program shows no window"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    expect_settings "$defaults"
+}
+
+case_every_close_saves() {
+    local how main
+    for how in ok escape close_box; do
+        rm -f "$work/Tolvane.INI"
+        launch
+        main=$(window Tolvane) || fail "no main window"
+        keys "$main" ctrl+a 1 2 # hour 12, taken over only by OK
+        case $how in
+        ok) click_dlu "$main" 185 40 50 14 ;;
+        escape) keys "$main" Escape ;;
+        close_box) /usr/bin/python3 "$here/wm_close.py" "$main" ;;
+        esac
+        wait_exit $app || fail "$how did not end the program"
+        if [ $how = ok ]; then
+            expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=0\nStatus=0'
+        else
+            expect_settings "$defaults"
+        fi
+    done
+}
+
+# --- the runner -----------------------------------------------------------------------------
+
+run_case() {
+    case=$1
+    work=$(mktemp -d)
+    app=
+    xvfb=
+    trap '[ -n "$app" ] && kill $app 2>/dev/null; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+    start_display
+    "case_$case"
+}
+
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(first_run daily_start enter_runs_and_blocks hour_24
+    renamed_executable every_close_saves installed_program)
+pids=()
+for c in "${cases[@]}"; do
+    (timeout 120 bash -c "$(declare -f); $(declare -p program here shots defaults); run_case $c") &
+    pids+=($!)
+done
+passed=0
+failed=0
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "ok: ${cases[$i]}"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: ${cases[$i]}"
+        failed=$((failed + 1))
+    fi
+done
+echo "e2e: $passed passed, $failed failed"
+[ $failed -eq 0 ]
