@@ -31,3 +31,8 @@ void CWinAppProfile::SetProfileName(CString profileName)
     m_strProfileName = std::move(profileName);
     m_pszProfileName = m_strProfileName.GetString();
 }
+
+std::unique_ptr<profile::WriteLock> CWinAppProfile::LockProfile() const
+{
+    return std::make_unique<profile::WriteLock>(m_pszProfileName);
+}

@@ -5,6 +5,12 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <memory>
+
+namespace profile {
+class WriteLock;
+}
+
 class CWinAppProfile {
     CString m_strProfileName; // owns the text that m_pszProfileName points at
 
@@ -22,6 +28,10 @@ public:
     UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
     BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
     BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
+
+    // Keeps other processes' profile writes out until the returned lock is gone, so that
+    // several writes land together.
+    std::unique_ptr<profile::WriteLock> LockProfile() const;
 
     LPCSTR m_pszProfileName;
 

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,35 @@ std::string resolvePath(const std::string& fileName)
     std::string folder = configFolder();
     makeFolders(folder);
     return folder + "/" + fileName;
+}
+
+namespace {
+int lockDepth = 0;
+int lockFd = -1;
+} // namespace
+
+WriteLock::WriteLock(const std::string& fileName)
+{
+    if (lockDepth++ > 0)
+        return;
+    m_bOuter = true;
+    const std::string path = resolvePath(fileName);
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    // The folder itself is locked: the file is replaced by each write, so a lock on the file
+    // would be lost with it, and a lock file of its own would be litter.
+    lockFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd >= 0)
+        while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+}
+
+WriteLock::~WriteLock()
+{
+    --lockDepth;
+    if (!m_bOuter || lockFd < 0)
+        return;
+    ::close(lockFd); // releases the lock
+    lockFd = -1;
 }
 
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName)
@@ -103,6 +134,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         errno = EINVAL;
         return FALSE;
     }
+    const profile::WriteLock lock(fileName);
     const std::string path = profile::resolvePath(fileName);
     FileStore& store = Seam<FileStore>::current();
     std::string text;

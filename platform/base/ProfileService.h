@@ -18,6 +18,20 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 
 namespace profile {
 
+// Holds the profile folder's write lock for its lifetime, so that what one process writes
+// under it (a read, a change and a replace, or several such) is never interleaved with another
+// process's writes to the same folder. Nested locks in one process are free.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& fileName);
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    bool m_bOuter = false;
+};
+
 // The path that fileName stands for.
 std::string resolvePath(const std::string& fileName);
 

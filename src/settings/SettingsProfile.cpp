@@ -2,6 +2,7 @@
 
 #include "core/ScheduleState.h"
 #include "platform/base/CWinAppProfile.h"
+#include "platform/base/ProfileService.h"
 
 namespace SettingsProfile {
 namespace {
@@ -21,6 +22,8 @@ void Load(ScheduleState& state, CWinAppProfile& app)
 
 void Save(const ScheduleState& state, CWinAppProfile& app)
 {
+    // The four keys land together, so two copies closing at once never mix their values.
+    const auto lock = app.LockProfile();
     // Hour and minute are held unsigned but stored signed, as the original did.
     app.WriteProfileString(kSection, "Program", state.m_strProgram);
     app.WriteProfileInt(kSection, "Hour", static_cast<int>(state.m_nHour));

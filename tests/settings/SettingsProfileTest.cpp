@@ -2,11 +2,17 @@
 
 #include "core/ScheduleState.h"
 #include "platform/base/CWinAppProfile.h"
+#include "platform/base/FileStore.h"
+#include "platform/base/ProfileService.h"
+#include "platform/base/Seam.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace testing_support;
 
@@ -89,6 +95,51 @@ TEST_F(SettingsTest, OtherContentOfTheFileIsKept)
     EXPECT_EQ(readFile(path),
               "; mine\r\n[Other]\r\nKey=1\r\n[merker]\r\nHour=4\r\nProgram=\r\nMinute=0\r\n"
               "Status=0\r\n");
+}
+
+// A disk so slow that another copy's save starts while this one is under way.
+class SlowStore : public FileStore {
+public:
+    explicit SlowStore(int signalFd) : m_signalFd(signalFd) {}
+    bool replace(const std::string& path, const std::string& text) override
+    {
+        if (m_signalFd >= 0)
+            (void)!::write(std::exchange(m_signalFd, -1), "x", 1);
+        ::usleep(100000);
+        return FileStore::replace(path, text);
+    }
+
+private:
+    int m_signalFd;
+};
+
+TEST_F(SettingsTest, TwoCopiesSavingAtOnceNeverMixTheirValues)
+{
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SlowStore slow(started[1]);
+        ScopedSeam<FileStore> seam(slow);
+        ScheduleState other;
+        other.m_strProgram = "other";
+        other.m_nHour = 22;
+        other.m_nMinute = 22;
+        other.m_nStatus = 1;
+        SettingsProfile::Save(other, app);
+        ::_exit(0);
+    }
+    char signal;
+    ASSERT_EQ(::read(started[0], &signal, 1), 1); // the other copy is writing its first key
+    ScheduleState mine;
+    mine.m_strProgram = "mine";
+    mine.m_nHour = 11;
+    mine.m_nMinute = 11;
+    SettingsProfile::Save(mine, app);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(readFile(path), "[Merker]\nProgram=mine\nHour=11\nMinute=11\nStatus=0\n");
 }
 
 // Python's configparser is an INI reader written without any knowledge of this one.
