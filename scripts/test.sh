@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test: the normal build, the same suite built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
 scripts/build.sh
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_ARGS=-DTOLVANE_SANITIZE=ON scripts/build.sh
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0 \
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+tests/fuzz/run.sh "${FUZZ_SECONDS:-60}"

@@ -29,9 +29,9 @@ public:
     BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
     BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
 
-    // Keeps other processes' profile writes out until the returned lock is gone, so that
-    // several writes land together.
-    std::unique_ptr<profile::WriteLock> LockProfile() const;
+    // Collects the profile writes made until the returned batch is gone and writes them in
+    // one replace of the file, keeping other processes' writes out meanwhile.
+    std::unique_ptr<profile::WriteLock> BatchProfileWrites() const;
 
     LPCSTR m_pszProfileName;
 

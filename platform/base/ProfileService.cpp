@@ -55,40 +55,80 @@ std::string resolvePath(const std::string& fileName)
 }
 
 namespace {
-int lockDepth = 0;
-int lockFd = -1;
+
+// The one batch of this process; the program has a single thread.
+struct Batch {
+    int depth = 0;
+    int lockFd = -1;
+    std::string path; // the file whose text is held, empty for none
+    std::string text;
+    bool dirty = false;
+} batch;
+
 } // namespace
 
-WriteLock::WriteLock(const std::string& fileName)
+WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName))
 {
-    if (lockDepth++ > 0)
+    if (batch.depth++ > 0)
         return;
     m_bOuter = true;
-    const std::string path = resolvePath(fileName);
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    const std::string folder = m_path.substr(0, m_path.find_last_of('/') + 1);
     // The folder itself is locked: the file is replaced by each write, so a lock on the file
     // would be lost with it, and a lock file of its own would be litter.
-    lockFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lockFd >= 0)
-        while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+    batch.lockFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (batch.lockFd >= 0)
+        while (::flock(batch.lockFd, LOCK_EX) != 0 && errno == EINTR) {
         }
 }
 
 WriteLock::~WriteLock()
 {
-    --lockDepth;
-    if (!m_bOuter || lockFd < 0)
+    if (m_bOuter)
+        Commit();
+    --batch.depth;
+    if (!m_bOuter)
         return;
-    ::close(lockFd); // releases the lock
-    lockFd = -1;
+    if (batch.lockFd >= 0)
+        ::close(batch.lockFd); // releases the lock
+    batch = Batch{};
+}
+
+bool WriteLock::Stage(LPCSTR section, LPCSTR key, LPCSTR value)
+{
+    FileStore& store = Seam<FileStore>::current();
+    if (batch.path != m_path) {
+        if (batch.dirty)
+            store.replace(batch.path, batch.text); // a batch over two files: the first lands now
+        batch.path.clear();
+        batch.dirty = false;
+        // Replacing a file we cannot read would lose its other lines.
+        if (store.read(m_path, batch.text) == FileStore::ReadResult::Failed)
+            return false;
+        batch.path = m_path;
+    }
+    batch.text = ini::writeValue(batch.text, section, key, value);
+    batch.dirty = true;
+    return true;
+}
+
+bool WriteLock::Commit()
+{
+    if (!m_bOuter || !batch.dirty)
+        return true;
+    batch.dirty = false;
+    return Seam<FileStore>::current().replace(batch.path, batch.text);
 }
 
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName)
 {
     if (!section || !key || !fileName)
         return std::nullopt;
+    const std::string path = resolvePath(fileName);
+    if (batch.depth > 0 && batch.path == path)
+        return ini::readValue(batch.text, section, key);
     std::string text;
-    if (Seam<FileStore>::current().read(resolvePath(fileName), text) != FileStore::ReadResult::Ok)
+    if (Seam<FileStore>::current().read(path, text) != FileStore::ReadResult::Ok)
         return std::nullopt;
     return ini::readValue(text, section, key);
 }
@@ -134,11 +174,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         errno = EINVAL;
         return FALSE;
     }
-    const profile::WriteLock lock(fileName);
-    const std::string path = profile::resolvePath(fileName);
-    FileStore& store = Seam<FileStore>::current();
-    std::string text;
-    if (store.read(path, text) == FileStore::ReadResult::Failed)
-        return FALSE; // replacing a file we cannot read would lose its other lines
-    return store.replace(path, ini::writeValue(text, section, key, value)) ? TRUE : FALSE;
+    // Alone, this is a batch of one write; inside a caller's batch it lands with the others.
+    profile::WriteLock writes(fileName);
+    return writes.Stage(section, key, value) && writes.Commit() ? TRUE : FALSE;
 }

@@ -18,9 +18,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 
 namespace profile {
 
-// Holds the profile folder's write lock for its lifetime, so that what one process writes
-// under it (a read, a change and a replace, or several such) is never interleaved with another
-// process's writes to the same folder. Nested locks in one process are free.
+// A batch of profile writes: holds the profile folder's lock for its lifetime, so no other
+// process writes there meanwhile, and collects the writes made under it, which land together
+// in one replace of the file when the outermost batch ends. Reads inside a batch see its
+// writes. Batches nest; only the outermost one locks and writes.
 class WriteLock {
 public:
     explicit WriteLock(const std::string& fileName);
@@ -28,7 +29,13 @@ public:
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
+    // Sets key in the batch's text of the file; false when the file cannot be read.
+    bool Stage(LPCSTR section, LPCSTR key, LPCSTR value);
+    // Writes the batch now if this is the outermost lock; true when nothing failed.
+    bool Commit();
+
 private:
+    std::string m_path;
     bool m_bOuter = false;
 };
 

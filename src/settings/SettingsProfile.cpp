@@ -22,8 +22,9 @@ void Load(ScheduleState& state, CWinAppProfile& app)
 
 void Save(const ScheduleState& state, CWinAppProfile& app)
 {
-    // The four keys land together, so two copies closing at once never mix their values.
-    const auto lock = app.LockProfile();
+    // The four keys land together in one replace of the file, so neither a crash nor another
+    // copy closing at the same moment can leave a mix of old and new values.
+    const auto batch = app.BatchProfileWrites();
     // Hour and minute are held unsigned but stored signed, as the original did.
     app.WriteProfileString(kSection, "Program", state.m_strProgram);
     app.WriteProfileInt(kSection, "Hour", static_cast<int>(state.m_nHour));

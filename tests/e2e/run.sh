@@ -66,9 +66,16 @@ field_text() {
     xclip -o -selection clipboard 2>/dev/null
 }
 
+# Waits up to $2 seconds (default 5) for the program to end, which must be cleanly: exit
+# status 0 and no report of a sanitizer.
 wait_exit() {
     for _ in $(seq $((${2:-5} * 10))); do
-        kill -0 "$1" 2>/dev/null || return 0
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1" || fail "the program ended with status $?: $(cat "$work/stdout")"
+            ! grep -q -E 'Sanitizer|runtime error' "$work/stdout" ||
+                fail "a sanitizer reported: $(cat "$work/stdout")"
+            return 0
+        fi
         sleep 0.1
     done
     return 1

@@ -138,6 +138,33 @@ TEST_F(ProfileService, AReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
 }
 
+// A store that counts the replaces it makes.
+class CountingStore : public FileStore {
+public:
+    bool replace(const std::string& path, const std::string& text) override
+    {
+        ++replaces;
+        return FileStore::replace(path, text);
+    }
+    int replaces = 0;
+};
+
+TEST_F(ProfileService, ABatchLandsInOneReplaceAndSeesItsOwnWrites)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    CountingStore counting;
+    ScopedSeam<FileStore> seam(counting);
+    {
+        profile::WriteLock batch("T.INI");
+        EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+        EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Minute", "3", "T.INI"));
+        EXPECT_EQ(read("Hour"), "2");
+        EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n"); // nothing has landed yet
+    }
+    EXPECT_EQ(counting.replaces, 1);
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=2\nMinute=3\n");
+}
+
 // A store whose replace fails as a full disk would.
 class FullDisk : public FileStore {
 public:
