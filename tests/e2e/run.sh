@@ -30,10 +30,18 @@ start_display() {
     fail "no Xvfb could be started"
 }
 
-# Starts the program (or $2 instead of it) with its settings in the case's folder.
+# Starts the program (or the command given instead) with its settings in $config, by default
+# the case's folder.
 launch() {
-    env XDG_CONFIG_HOME="$work" "${@:-$program}" >"$work/stdout" 2>&1 &
+    env XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" >"$work/stdout" 2>&1 &
     app=$!
+}
+
+# Mounts a small tmpfs of $2 (default 64k) at $1; false where this machine allows no mounts.
+small_disk() {
+    mkdir -p "$1"
+    mount -t tmpfs -o "size=${2:-64k}" tmpfs "$1" 2>/dev/null || return 1
+    mounts+=("$1")
 }
 
 # The id of the visible window whose title is exactly $1, waiting up to 10 s for it.
@@ -187,6 +195,79 @@ case_installed_program() {
     expect_settings "$defaults"
 }
 
+case_daily_start_under_load() {
+    local i
+    for i in $(seq "$(nproc)"); do
+        timeout 80 sh -c 'while :; do :; done' &
+    done
+    case_daily_start
+}
+
+case_two_copies_close_together() {
+    launch
+    local first=$app second main1 main2
+    main1=$(window Tolvane) || fail "no first window"
+    launch
+    second=$app
+    for _ in $(seq 50); do
+        main2=$(xdotool search --onlyvisible --pid $second 2>/dev/null | head -1)
+        [ -n "$main2" ] && break
+        sleep 0.1
+    done
+    [ -n "$main2" ] || fail "no second window"
+    main1=$(xdotool search --onlyvisible --pid $first | head -1)
+    keys "$main1" ctrl+a 1 1 Tab ctrl+a 1
+    keys "$main2" ctrl+a 2 2 Tab ctrl+a 2
+    click_dlu "$main1" 185 40 50 14 &
+    click_dlu "$main2" 185 40 50 14
+    wait_exit $first && wait_exit $second || fail "the copies did not both end"
+    local got
+    got=$(settings)
+    [ "$got" = $'[Merker]\nProgram=\nHour=11\nMinute=1\nStatus=0' ] ||
+        [ "$got" = $'[Merker]\nProgram=\nHour=22\nMinute=2\nStatus=0' ] ||
+        fail "the file holds neither copy's values:"$'\n'"$got"
+}
+
+# Settings that cannot be written must stay as they were, and the program must still end.
+case_settings_cannot_be_written() {
+    local old=$'[Merker]\nProgram=keep me\nHour=7\nMinute=30\nStatus=0' how
+    small_disk "$work/full" 16k && small_disk "$work/ro" &&
+        mkdir -p "$work/linked" || { echo "skipped: no mounts here" >&2; return 0; }
+    printf '%s\n' "$old" >"$work/full/Tolvane.INI"
+    head -c 64k /dev/zero >"$work/full/filler" 2>/dev/null # the disk is full now
+    printf '%s\n' "$old" >"$work/ro/Tolvane.INI"
+    ln -s "$work/ro/Tolvane.INI" "$work/linked/Tolvane.INI"
+    mount -o remount,ro "$work/ro" || fail "could not make the folder read-only"
+    for how in full ro linked; do
+        config=$work/$how launch
+        local main
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" ctrl+a 1 2
+        click_dlu "$main" 185 40 50 14 # OK: hour 12, which cannot be saved
+        wait_exit $app || fail "$how: OK did not end the program"
+        [ "$(cat "$work/$how/Tolvane.INI")" = "$old" ] || fail "$how: the old file changed"
+    done
+    [ -L "$work/linked/Tolvane.INI" ] || fail "the link was replaced"
+}
+
+# Without HOME and XDG_CONFIG_HOME the settings go to the user's home from the password
+# database; a private mount namespace puts a scratch folder over it for the test.
+case_no_home_no_xdg() {
+    local home
+    home=$(getent passwd "$(id -u)" | cut -d: -f6)
+    mkdir -p "$work/home"
+    unshare --mount true 2>/dev/null || { echo "skipped: no mount namespaces here" >&2; return 0; }
+    env -u HOME -u XDG_CONFIG_HOME unshare --mount sh -c 'mount --bind "$0" "$1" && exec "$2"' \
+        "$work/home" "$home" "$program" >"$work/stdout" 2>&1 &
+    app=$!
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    [ "$(cat "$work/home/.config/Tolvane.INI")" = "$defaults" ] ||
+        fail "no settings in the home folder's .config"
+}
+
 case_every_close_saves() {
     local how main
     for how in ok escape close_box; do
@@ -215,29 +296,39 @@ run_case() {
     work=$(mktemp -d)
     app=
     xvfb=
-    trap '[ -n "$app" ] && kill $app 2>/dev/null; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+    mounts=()
+    trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
     start_display
     "case_$case"
 }
 
-cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(first_run daily_start enter_runs_and_blocks hour_24
-    renamed_executable every_close_saves installed_program)
-pids=()
-for c in "${cases[@]}"; do
-    (timeout 120 bash -c "$(declare -f); $(declare -p program here shots defaults); run_case $c") &
-    pids+=($!)
-done
+# Runs the named cases side by side.
+run_batch() {
+    local pids=() i
+    for c in "$@"; do
+        (timeout 120 bash -c "$(declare -f); $(declare -p program here shots defaults); run_case $c") &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        if wait "${pids[$i]}"; then
+            echo "ok: ${*:$((i + 1)):1}"
+            passed=$((passed + 1))
+        else
+            echo "FAILED: ${*:$((i + 1)):1}"
+            failed=$((failed + 1))
+        fi
+    done
+}
+
 passed=0
 failed=0
-for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then
-        echo "ok: ${cases[$i]}"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: ${cases[$i]}"
-        failed=$((failed + 1))
-    fi
-done
+if [ $# -gt 0 ]; then
+    run_batch "$@"
+else
+    run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
+        installed_program two_copies_close_together settings_cannot_be_written no_home_no_xdg
+    # The timed cases last longer than a minute; one of them keeps every core busy.
+    run_batch daily_start daily_start_under_load
+fi
 echo "e2e: $passed passed, $failed failed"
 [ $failed -eq 0 ]

@@ -1,0 +1,76 @@
+#include "core/ScheduleState.h"
+#include "platform/base/CWinAppProfile.h"
+#include "settings/SettingsProfile.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace testing_support;
+
+namespace {
+
+std::string savedFile(const std::string& program, UINT hour, int status)
+{
+    TempDir dir;
+    EnvGuard config("XDG_CONFIG_HOME", dir.path());
+    CWinAppProfile app("Tolvane.INI");
+    ScheduleState state;
+    state.m_strProgram = program;
+    state.m_nHour = hour;
+    state.m_nStatus = status;
+    SettingsProfile::Save(state, app);
+    return readFile(dir.file("Tolvane.INI"));
+}
+
+TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
+{
+    const std::string a = savedFile(std::string(100000, 'a'), 1, 0);
+    const std::string b = savedFile(std::string(100000, 'b'), 2, 1);
+    TempDir dir;
+    EnvGuard config("XDG_CONFIG_HOME", dir.path());
+    const std::string file = dir.file("Tolvane.INI");
+    writeFile(file, a);
+
+    std::mt19937 random(2026);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int trials = 0;
+    int changes = 0;
+    int temporaries = 0;
+    std::string last = a;
+    while (trials < 300 && std::chrono::steady_clock::now() < deadline) {
+        pid_t child;
+        char* argv[] = {const_cast<char*>(TOLVANE_SAVE_LOOP), nullptr};
+        ASSERT_EQ(::posix_spawn(&child, TOLVANE_SAVE_LOOP, nullptr, nullptr, argv, environ), 0);
+        ::usleep(1000 + random() % 20000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ++trials;
+        const std::string now = readFile(file);
+        ASSERT_TRUE(now == a || now == b)
+            << "trial " << trials << ": a file of " << now.size() << " bytes that is neither save";
+        changes += now != last;
+        last = now;
+        // A write killed half way leaves its temporary file, never the settings file.
+        for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path() != file) {
+                ++temporaries;
+                std::filesystem::remove(entry.path());
+            }
+    }
+    EXPECT_GE(trials, 200);
+    EXPECT_GT(changes, trials / 4) << "the kills did not fall among the saves";
+    std::printf("%d kills, %d changed the file, %d left a temporary file\n", trials, changes,
+                temporaries);
+}
+
+} // namespace
