@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkgconf
-    libgtest-dev googletest
+    libgtest-dev googletest libbenchmark-dev
     qt6-base-dev
     fonts-liberation
     xvfb xauth xdotool faketime xclip imagemagick python3 python3-xlib

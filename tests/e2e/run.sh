@@ -44,12 +44,13 @@ small_disk() {
     mounts+=("$1")
 }
 
-# The id of the visible window whose title is exactly $1, waiting up to 10 s for it.
+# The id of the visible window whose title is exactly $1, waiting up to 20 s for it, and
+# then a moment more for the program to take its first input.
 window() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ -n "$id" ] && { sleep 0.7; echo "$id"; return 0; }
         sleep 0.1
     done
     return 1
@@ -215,6 +216,7 @@ case_two_copies_close_together() {
         sleep 0.1
     done
     [ -n "$main2" ] || fail "no second window"
+    sleep 0.7
     main1=$(xdotool search --onlyvisible --pid $first | head -1)
     keys "$main1" ctrl+a 1 1 Tab ctrl+a 1
     keys "$main2" ctrl+a 2 2 Tab ctrl+a 2
@@ -302,22 +304,26 @@ run_case() {
     "case_$case"
 }
 
-# Runs the named cases side by side.
+# Runs the named cases side by side, a few at a time so that a slow machine keeps up.
 run_batch() {
-    local pids=() i
+    local results c
+    results=$(mktemp -d)
     for c in "$@"; do
-        (timeout 120 bash -c "$(declare -f); $(declare -p program here shots defaults); run_case $c") &
-        pids+=($!)
+        while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
+        (timeout 120 bash -c "$(declare -f); $(declare -p program here shots defaults); run_case $c" &&
+            touch "$results/$c") &
     done
-    for i in "${!pids[@]}"; do
-        if wait "${pids[$i]}"; then
-            echo "ok: ${*:$((i + 1)):1}"
+    wait
+    for c in "$@"; do
+        if [ -e "$results/$c" ]; then
+            echo "ok: $c"
             passed=$((passed + 1))
         else
-            echo "FAILED: ${*:$((i + 1)):1}"
+            echo "FAILED: $c"
             failed=$((failed + 1))
         fi
     done
+    rm -rf "$results"
 }
 
 passed=0

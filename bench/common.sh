@@ -1,0 +1,23 @@
+# Shared by the benchmark scripts: a private Xvfb, a scratch folder and the built programs.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+work=$(mktemp -d)
+display=:$((700 + RANDOM % 200))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup_extra=:
+trap 'eval "$cleanup_extra"; kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+# Writes settings that arm Tolvane for hour $1, minute $2 with command $3.
+arm() {
+    printf '[Merker]\nProgram=%s\nHour=%d\nMinute=%d\nStatus=1\n' "$3" "$1" "$2" >"$work/Tolvane.INI"
+}
+
+# CPU nanoseconds and context switches of all threads of process $1.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
+switches() {
+    cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'
+}
