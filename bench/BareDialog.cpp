@@ -15,9 +15,8 @@ int main(int argc, char** argv)
     auto* edit = new QLineEdit(&dialog);
     (new QVBoxLayout(&dialog))->addWidget(edit);
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [edit] {
-        edit->setText(QTime::currentTime().toString("HH:mm:ss"));
-    });
+    QObject::connect(&timer, &QTimer::timeout,
+                     [edit] { edit->setText(QTime::currentTime().toString("HH:mm:ss")); });
     timer.start(1000);
     dialog.show();
     return app.exec();

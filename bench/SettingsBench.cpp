@@ -15,7 +15,8 @@ namespace {
 const std::string& folder()
 {
     static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvane-bench-XXXXXX").string();
         ::setenv("XDG_CONFIG_HOME", ::mkdtemp(pattern.data()), 1);
         return pattern;
     }();

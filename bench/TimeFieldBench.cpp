@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     ::setenv("XDG_CONFIG_HOME", ::mkdtemp(scratch.data()), 1);
     // Armed at a minute that is not now, so nothing is launched.
     const int hour = (QTime::currentTime().hour() + 12) % 24;
-    const std::string settings = "[Merker]\nProgram=true\nHour=" + std::to_string(hour) +
-                                 "\nMinute=0\nStatus=1\n";
+    const std::string settings =
+        "[Merker]\nProgram=true\nHour=" + std::to_string(hour) + "\nMinute=0\nStatus=1\n";
     std::FILE* file = std::fopen((scratch + "/Tolvane.INI").c_str(), "w");
     std::fputs(settings.c_str(), file);
     std::fclose(file);
