@@ -6,12 +6,13 @@ scripts/setup.sh imagemagick xdotool
 scripts/build.sh >/dev/null
 
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
+app=
 trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display XDG_CONFIG_HOME=$work
-sleep 1
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY XDG_CONFIG_HOME=$work
 
 printf '[Merker]\nProgram=notify-send "Tolvane" "Guten Morgen"\nHour=7\nMinute=30\nStatus=1\n' \
     >"$work/Tolvane.INI"

@@ -15,17 +15,17 @@ mkdir -p "$shots"
 
 fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
 
+# Xvfb picks a free display itself and tells which, so parallel cases never share one.
 start_display() {
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
     local n
-    for n in $(seq $((100 + RANDOM % 400)) 600); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return; }
-            kill -0 $xvfb 2>/dev/null || break
-            sleep 0.1
-        done
+    for _ in $(seq 100); do
+        n=$(head -1 "$work/display")
+        [ -n "$n" ] && { export DISPLAY=":$n"; return; }
+        kill -0 $xvfb 2>/dev/null || break
+        sleep 0.1
     done
     fail "no Xvfb could be started"
 }
@@ -218,9 +218,10 @@ case_two_copies_close_together() {
     [ -n "$main2" ] || fail "no second window"
     sleep 0.7
     main1=$(xdotool search --onlyvisible --pid $first | head -1)
+    xdotool windowmove "$main2" 400 300 # there is no window manager to keep them apart
     keys "$main1" ctrl+a 1 1 Tab ctrl+a 1
     keys "$main2" ctrl+a 2 2 Tab ctrl+a 2
-    click_dlu "$main1" 185 40 50 14 &
+    click_dlu "$main1" 185 40 50 14
     click_dlu "$main2" 185 40 50 14
     wait_exit $first && wait_exit $second || fail "the copies did not both end"
     local got
@@ -243,7 +244,9 @@ case_settings_cannot_be_written() {
     for how in full ro linked; do
         config=$work/$how launch
         local main
-        main=$(window Tolvane) || fail "$how: no main window"
+        main=$(window Tolvane) ||
+            fail "$how: no main window; the program $(kill -0 $app 2>/dev/null && echo runs ||
+                echo has ended) and said: $(cat "$work/stdout")"
         keys "$main" ctrl+a 1 2
         click_dlu "$main" 185 40 50 14 # OK: hour 12, which cannot be saved
         wait_exit $app || fail "$how: OK did not end the program"
