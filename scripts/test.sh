@@ -9,7 +9,8 @@ scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_ARGS=-DTOLVANE_SANITIZE=ON scripts/build.sh
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+# faketime preloads a library of its own ahead of the sanitizer runtime, which is harmless.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0 \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

@@ -11,6 +11,7 @@
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -47,10 +48,20 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
     int temporaries = 0;
     std::string last = a;
     while (trials < 300 && std::chrono::steady_clock::now() < deadline) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
         pid_t child;
         char* argv[] = {const_cast<char*>(TOLVANE_SAVE_LOOP), nullptr};
-        ASSERT_EQ(::posix_spawn(&child, TOLVANE_SAVE_LOOP, nullptr, nullptr, argv, environ), 0);
-        ::usleep(1000 + random() % 20000);
+        ASSERT_EQ(::posix_spawn(&child, TOLVANE_SAVE_LOOP, &actions, nullptr, argv, environ), 0);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1); // it starts saving now
+        ::close(ready[0]);
+        ::usleep(random() % 20000);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

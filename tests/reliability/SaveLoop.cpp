@@ -1,10 +1,12 @@
 // Saves two different schedules in turn, as fast as it can, until it is killed; the crash
-// safety test kills it at random moments.
+// safety test kills it at random moments after it has said on standard output that it is
+// about to start.
 #include "core/ScheduleState.h"
 #include "platform/base/CWinAppProfile.h"
 #include "settings/SettingsProfile.h"
 
 #include <string>
+#include <unistd.h>
 
 int main()
 {
@@ -15,6 +17,7 @@ int main()
     states[1].m_strProgram = std::string(100000, 'b');
     states[1].m_nHour = 2;
     states[1].m_nStatus = 1;
+    (void)!::write(1, "r", 1);
     for (unsigned i = 0;; ++i)
         SettingsProfile::Save(states[i % 2], app);
 }
