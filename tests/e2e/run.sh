@@ -128,7 +128,9 @@ case_daily_start() {
     local lines
     lines=$(wc -l <"$work/launched" 2>/dev/null || echo 0)
     [ "$lines" = 1 ] || fail "the command ran $lines times in its minute"
-    grep -q '^07:30:00\.' "$work/launched" || fail "ran at $(cat "$work/launched"), not at 07:30:00"
+    # Idle, the command starts in the minute's first second; under load, within the minute.
+    grep -q "^${on_time:-07:30:00\.}" "$work/launched" ||
+        fail "ran at $(cat "$work/launched"), not at ${on_time:-07:30:00}"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
@@ -201,7 +203,7 @@ case_daily_start_under_load() {
     for i in $(seq "$(nproc)"); do
         timeout 80 sh -c 'while :; do :; done' &
     done
-    case_daily_start
+    on_time=07:30: case_daily_start
 }
 
 case_two_copies_close_together() {
