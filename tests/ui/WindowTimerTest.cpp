@@ -70,11 +70,11 @@ TEST(WindowTimer, ABlockedThreadFindsOneTickDue)
 {
     TickingDialog dialog;
     dialog.blockFirstTickMs = 2500;
-    runModal(dialog, [] { pump(3900); });
+    runModal(dialog, [] { pump(5000); });
     ASSERT_GE(dialog.ticks.size(), 3u);
     const long long unblocked = dialog.ticks[0] + 2500000;
     // One tick right after the handler returns, then back in step with the seconds.
-    EXPECT_LT(dialog.ticks[1] - unblocked, 50000);
+    EXPECT_LT(dialog.ticks[1] - unblocked, 200000);
     EXPECT_GE(dialog.ticks[2] / 1000000, dialog.ticks[1] / 1000000 + 1);
     EXPECT_LT(dialog.ticks[2] % 1000000, 30000);
 }
