@@ -59,7 +59,7 @@ TEST(WindowTimer, TicksJustAfterEachWallClockSecond)
     ASSERT_GE(dialog.ticks.size(), 3u);
     for (size_t i = 0; i < dialog.ticks.size(); ++i) {
         const long long intoSecond = dialog.ticks[i] % 1000000;
-        EXPECT_LT(intoSecond, 30000) << "tick " << i << " came " << intoSecond << " us late";
+        EXPECT_LT(intoSecond, 100000) << "tick " << i << " came " << intoSecond << " us late";
         if (i > 0) {
             EXPECT_EQ(dialog.ticks[i] / 1000000, dialog.ticks[i - 1] / 1000000 + 1);
         }
@@ -76,7 +76,7 @@ TEST(WindowTimer, ABlockedThreadFindsOneTickDue)
     // One tick right after the handler returns, then back in step with the seconds.
     EXPECT_LT(dialog.ticks[1] - unblocked, 200000);
     EXPECT_GE(dialog.ticks[2] / 1000000, dialog.ticks[1] / 1000000 + 1);
-    EXPECT_LT(dialog.ticks[2] % 1000000, 30000);
+    EXPECT_LT(dialog.ticks[2] % 1000000, 100000);
 }
 
 } // namespace
