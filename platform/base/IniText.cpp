@@ -159,8 +159,9 @@ std::string writeValue(std::string_view text, std::string_view section, std::str
     }
     size_t at = place.sectionFound ? place.insertAt : text.size();
     out.append(text.substr(0, at));
+    // A last line without its line break gets one; a lone CR there already began it.
     if (!out.empty() && out.back() != '\n')
-        out.append(eol);
+        out.append(out.back() == '\r' ? "\n" : eol);
     if (!place.sectionFound)
         out.append("[").append(section).append("]").append(eol);
     out.append(keyLine).append(eol);

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Merker]\nHour=1\nMinute=5\n"},
         WriteCase{"crlf_kept", "[Merker]\r\nHour=1\r\n", "Minute", "5",
                   "[Merker]\r\nHour=1\r\nMinute=5\r\n"},
+        WriteCase{"lone_cr_at_the_end", "[Merker]\nHour=1\r", "Minute", "5",
+                  "[Merker]\nHour=1\r\nMinute=5\n"},
         WriteCase{"crlf_replace", "[Merker]\r\nHour=1\r\n", "Hour", "2", "[Merker]\r\nHour=2\r\n"},
         WriteCase{"section_appended", "[X]\nY=2", "Hour", "0", "[X]\nY=2\n[Merker]\nHour=0\n"},
         WriteCase{"two_blanks_quoted", "", "Program", "  ", "[Merker]\nProgram=\"  \"\n"},
