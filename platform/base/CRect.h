@@ -9,5 +9,4 @@ public:
     CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    operator LPRECT() { return this; }
 };

@@ -290,12 +290,6 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
     return id;
 }
 
-BOOL CWnd::KillTimer(UINT_PTR id)
-{
-    m_heldTimers.erase(id);
-    return m_timers.erase(id) ? TRUE : FALSE;
-}
-
 void CWnd::DeliverTimer(UINT_PTR id)
 {
     // The exchange is not re-entrant: a tick arriving inside a message box of this window's own

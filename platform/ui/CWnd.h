@@ -40,7 +40,6 @@ public:
     BOOL IsIconic() const;
     void GetClientRect(LPRECT rect) const;
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* timerProc);
-    BOOL KillTimer(UINT_PTR id);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     CMenu* GetSystemMenu(BOOL revert);
     HICON SetIcon(HICON icon, BOOL bigIcon);

@@ -51,9 +51,7 @@ void DialogFrame::Watch(QWidget* control)
 
 void DialogFrame::paintEvent(QPaintEvent*)
 {
-    m_painting = true;
     m_dialog.SendMessage(WM_PAINT);
-    m_painting = false;
 }
 
 void DialogFrame::closeEvent(QCloseEvent* event)

@@ -13,8 +13,6 @@ public:
 
     // Watches a control's key presses and right-clicks for the dialog.
     void Watch(QWidget* control);
-    // The paint event being handled, for CPaintDC; null outside painting.
-    bool IsPainting() const { return m_painting; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,5 +24,4 @@ private:
     void OpenSystemMenu(const QPoint& globalPosition);
 
     CDialog& m_dialog;
-    bool m_painting = false;
 };
