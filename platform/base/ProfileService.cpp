@@ -49,9 +49,7 @@ std::string resolvePath(const std::string& fileName)
 {
     if (fileName.find('/') != std::string::npos)
         return fileName;
-    std::string folder = configFolder();
-    makeFolders(folder);
-    return folder + "/" + fileName;
+    return configFolder() + "/" + fileName;
 }
 
 namespace {
@@ -73,6 +71,7 @@ WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName)
         return;
     m_bOuter = true;
     const std::string folder = m_path.substr(0, m_path.find_last_of('/') + 1);
+    makeFolders(folder); // only a write needs the folder to exist
     // The folder itself is locked: the file is replaced by each write, so a lock on the file
     // would be lost with it, and a lock file of its own would be litter.
     batch.lockFd =

@@ -1,5 +1,5 @@
 // The platform's initialisation-file service. A file name without a folder lives in the user's
-// configuration folder ($XDG_CONFIG_HOME, else ~/.config), which is created when missing. The
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), which a write creates when missing. The
 // text semantics are IniText's; reading and replacing go through the FileStore seam.
 // Only named sections and keys are supported: enumeration and deletion are not offered.
 #pragma once
