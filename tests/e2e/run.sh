@@ -13,12 +13,19 @@ mkdir -p "$shots"
 
 # --- helpers, used inside a case -------------------------------------------------------------
 
-fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
+# What the program printed goes with the failure, since it often says why.
+fail()
+{
+    echo "FAIL [$case]: $*" >&2
+    [ -s "$work/stdout" ] && sed 's/^/  | /' "$work/stdout" >&2
+    exit 1
+}
 
-# Xvfb picks a free display itself and tells which, so parallel cases never share one.
+# Xvfb picks a free display itself and tells which, so parallel cases never share one. Without
+# -noreset it resets whenever its last client leaves and refuses a program connecting just then.
 start_display() {
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
     local n
     for _ in $(seq 100); do
@@ -80,9 +87,8 @@ field_text() {
 wait_exit() {
     for _ in $(seq $((${2:-5} * 10))); do
         if ! kill -0 "$1" 2>/dev/null; then
-            wait "$1" || fail "the program ended with status $?: $(cat "$work/stdout")"
-            ! grep -q -E 'Sanitizer|runtime error' "$work/stdout" ||
-                fail "a sanitizer reported: $(cat "$work/stdout")"
+            wait "$1" || fail "the program ended with status $?"
+            ! grep -q -E 'Sanitizer|runtime error' "$work/stdout" || fail "a sanitizer reported"
             return 0
         fi
         sleep 0.1
@@ -247,7 +253,7 @@ case_settings_cannot_be_written() {
         local main
         main=$(window Tolvane) ||
             fail "$how: no main window; the program $(kill -0 $app 2>/dev/null && echo runs ||
-                echo has ended) and said: $(cat "$work/stdout")"
+                echo has ended)"
         keys "$main" ctrl+a 1 2
         click_dlu "$main" 185 40 50 14 # OK: hour 12, which cannot be saved
         wait_exit $app || fail "$how: OK did not end the program"
