@@ -95,22 +95,12 @@ void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minValue, UINT maxValue
 
 void DDX_Radio(CDataExchange* pDX, int id, int& value)
 {
+    // The index counts from the group's first button, the one given.
     CWnd* first = pDX->PrepareCtrl(id);
     if (pDX->m_bSaveAndValidate)
         value = -1;
-    const auto& items = pDX->m_pDlgWnd->Children();
     int index = 0;
-    bool started = false;
-    for (const auto& item : items) {
-        if (item.get() == first)
-            started = true;
-        else if (started && (item->GetStyle() & WS_GROUP))
-            break;
-        if (!started)
-            continue;
-        auto* button = dynamic_cast<CButton*>(item.get());
-        if (!button || !button->IsRadio())
-            continue;
+    for (CButton* button : pDX->m_pDlgWnd->RadioGroup(first)) {
         if (pDX->m_bSaveAndValidate) {
             if (button->GetCheck())
                 value = index;

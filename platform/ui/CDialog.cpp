@@ -167,10 +167,8 @@ void CDialog::OnControlClicked(CWnd* control)
 
 void CDialog::CheckRadio(CWnd* radio)
 {
-    static_cast<CButton*>(radio)->SetCheck(1);
-    for (CWnd* other = NextRadioInGroup(radio, false); other && other != radio;
-         other = NextRadioInGroup(other, false))
-        static_cast<CButton*>(other)->SetCheck(0);
+    for (CButton* button : RadioGroup(radio))
+        button->SetCheck(button == radio);
 }
 
 bool CDialog::PreTranslateKey(int virtualKey, bool shift, bool ctrl, bool alt)
@@ -186,8 +184,7 @@ bool CDialog::PreTranslateKey(int virtualKey, bool shift, bool ctrl, bool alt)
     if (ctrl || alt)
         return false;
     CWnd* focus = GetFocus();
-    if (focus && std::none_of(Children().begin(), Children().end(),
-                              [focus](const auto& child) { return child.get() == focus; }))
+    if (!IsChild(focus))
         focus = nullptr;
     auto* focusButton = dynamic_cast<CButton*>(focus);
 
@@ -280,14 +277,10 @@ CWnd* CDialog::NextTabStop(CWnd* from, bool backwards) const
             !candidate->IsWindowEnabled())
             continue;
         // Tabbing into a radio group lands on its checked button.
-        if (auto* radio = dynamic_cast<CButton*>(candidate); radio && radio->IsRadio()) {
-            CWnd* other = radio;
-            do {
-                if (static_cast<CButton*>(other)->GetCheck())
-                    return other;
-                other = NextRadioInGroup(other, false);
-            } while (other && other != radio);
-        }
+        if (auto* radio = dynamic_cast<CButton*>(candidate); radio && radio->IsRadio())
+            for (CButton* button : RadioGroup(radio))
+                if (button->GetCheck())
+                    return button;
         return candidate;
     }
     return nullptr;
@@ -295,23 +288,8 @@ CWnd* CDialog::NextTabStop(CWnd* from, bool backwards) const
 
 CWnd* CDialog::NextRadioInGroup(CWnd* from, bool backwards) const
 {
-    // The group runs from a control with the group style to the next one; only its radio
-    // buttons count, and moving past either end wraps around.
-    const auto& children = Children();
-    const auto at = std::find_if(children.begin(), children.end(),
-                                 [from](const auto& child) { return child.get() == from; });
-    if (at == children.end())
-        return nullptr;
-    auto first = at;
-    while (first != children.begin() && !((*first)->GetStyle() & WS_GROUP))
-        --first;
-    auto last = at + 1;
-    while (last != children.end() && !((*last)->GetStyle() & WS_GROUP))
-        ++last;
-    std::vector<CWnd*> radios;
-    for (auto it = first; it != last; ++it)
-        if (auto* button = dynamic_cast<CButton*>(it->get()); button && button->IsRadio())
-            radios.push_back(button);
+    // Moving past either end of the group wraps around.
+    const std::vector<CButton*> radios = RadioGroup(from);
     const auto self = std::find(radios.begin(), radios.end(), from);
     if (self == radios.end())
         return nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/CWnd.h"
 
 #include "platform/base/Seam.h"
+#include "platform/ui/CButton.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CPaintDC.h"
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -195,6 +197,31 @@ CWnd* CWnd::GetDlgItem(int id) const
         if (child->m_nID == id)
             return child.get();
     return nullptr;
+}
+
+bool CWnd::IsChild(const CWnd* control) const
+{
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [control](const auto& child) { return child.get() == control; });
+}
+
+std::vector<CButton*> CWnd::RadioGroup(const CWnd* control) const
+{
+    const auto at = std::find_if(m_children.begin(), m_children.end(),
+                                 [control](const auto& child) { return child.get() == control; });
+    std::vector<CButton*> radios;
+    if (at == m_children.end())
+        return radios;
+    auto first = at;
+    while (first != m_children.begin() && !((*first)->GetStyle() & WS_GROUP))
+        --first;
+    auto last = at + 1;
+    while (last != m_children.end() && !((*last)->GetStyle() & WS_GROUP))
+        ++last;
+    for (auto it = first; it != last; ++it)
+        if (auto* button = dynamic_cast<CButton*>(it->get()); button && button->IsRadio())
+            radios.push_back(button);
+    return radios;
 }
 
 void CWnd::SetWindowText(LPCSTR text)

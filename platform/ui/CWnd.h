@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+class CButton;
 class CDataExchange;
 class CMenu;
 class QWidget;
@@ -53,6 +54,11 @@ public:
     static CWnd* LockedOutWindow() { return s_pLockoutNotifyWindow; }
     // Controls in creation order.
     const std::vector<std::unique_ptr<CWnd>>& Children() const { return m_children; }
+    // Whether control is one of this window's controls.
+    bool IsChild(const CWnd* control) const;
+    // The radio buttons of the group that control is in, in creation order. A group runs from
+    // a control with the group style up to the next one.
+    std::vector<CButton*> RadioGroup(const CWnd* control) const;
     // Delivers a tick of timer id as WM_TIMER, or holds it while the window's own exchange runs.
     void DeliverTimer(UINT_PTR id);
     // Sends a control's notification to this window as WM_COMMAND.
