@@ -32,7 +32,7 @@ void CWinAppProfile::SetProfileName(CString profileName)
     m_pszProfileName = m_strProfileName.GetString();
 }
 
-std::unique_ptr<profile::WriteLock> CWinAppProfile::BatchProfileWrites() const
+profile::WriteLock CWinAppProfile::BatchProfileWrites() const
 {
-    return std::make_unique<profile::WriteLock>(m_pszProfileName);
+    return profile::WriteLock(m_pszProfileName);
 }

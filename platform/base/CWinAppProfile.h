@@ -5,8 +5,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-#include <memory>
-
 namespace profile {
 class WriteLock;
 }
@@ -31,7 +29,7 @@ public:
 
     // Collects the profile writes made until the returned batch is gone and writes them in
     // one replace of the file, keeping other processes' writes out meanwhile.
-    std::unique_ptr<profile::WriteLock> BatchProfileWrites() const;
+    profile::WriteLock BatchProfileWrites() const;
 
     LPCSTR m_pszProfileName;
 
