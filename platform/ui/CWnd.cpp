@@ -227,9 +227,7 @@ std::vector<CButton*> CWnd::RadioGroup(const CWnd* control) const
 void CWnd::SetWindowText(LPCSTR text)
 {
     const QString value = toQString(text);
-    if (!m_pWidget)
-        return;
-    if (m_pWidget->isWindow())
+    if (m_pWidget && m_pWidget->isWindow())
         m_pWidget->setWindowTitle(value);
     else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
         edit->setText(value);
@@ -243,10 +241,8 @@ void CWnd::SetWindowText(LPCSTR text)
 
 void CWnd::GetWindowText(CString& text) const
 {
-    QString value;
-    if (!m_pWidget)
-        value.clear();
-    else if (m_pWidget->isWindow())
+    QString value; // stays empty without a widget
+    if (m_pWidget && m_pWidget->isWindow())
         value = m_pWidget->windowTitle();
     else if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
         value = edit->text();
