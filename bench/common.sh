@@ -21,3 +21,14 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
 switches() {
     cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'
 }
+
+# Keeps every core busy with a plain loop each until the script ends, when $1 is "busy".
+load() {
+    [ "${1:-idle}" = busy ] || return 0
+    for _ in $(seq "$(nproc)"); do sh -c 'while :; do :; done' & done
+}
+
+# Prints count | median | min | max of the numbers on standard input, sorted or not.
+stats() {
+    sort -g | awk '{ a[NR] = $1 } END { printf "%d | %.1f | %.1f | %.1f", NR, a[int((NR + 1) / 2)], a[1], a[NR] }'
+}

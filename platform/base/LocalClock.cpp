@@ -2,6 +2,27 @@
 
 #include <ctime>
 
+namespace {
+
+bool toLocal(LocalClock::TimePoint when, std::tm& local)
+{
+    const std::time_t seconds = static_cast<std::time_t>(
+        std::chrono::floor<std::chrono::seconds>(when.time_since_epoch()).count());
+    return ::localtime_r(&seconds, &local) != nullptr;
+}
+
+} // namespace
+
+LocalClock::TimePoint LocalClock::Now()
+{
+    // time() is served from the kernel's coarse clock, which lags the second that has just
+    // begun by up to one kernel tick; clock_gettime(CLOCK_REALTIME) does not.
+    std::timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
+
 void LocalClock::Tzset()
 {
     ::tzset();
@@ -10,18 +31,15 @@ void LocalClock::Tzset()
 CString LocalClock::TimeOfDay()
 {
     char buffer[128] = "";
-    std::time_t now = std::time(nullptr);
-    std::tm local;
-    if (::localtime_r(&now, &local))
+    if (std::tm local; toLocal(Now(), local))
         std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
     return CString(buffer);
 }
 
 bool LocalClock::LocalHourMinute(int& hour, int& minute)
 {
-    std::time_t now = std::time(nullptr);
     std::tm local;
-    if (now == static_cast<std::time_t>(-1) || !::localtime_r(&now, &local))
+    if (!toLocal(Now(), local))
         return false;
     hour = local.tm_hour;
     minute = local.tm_min;

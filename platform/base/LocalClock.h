@@ -1,13 +1,21 @@
-// The C run time's local clock: the time-zone refresh, the time-of-day text and the local
-// broken-down time. Reached through Seam<LocalClock>, so tests can feed a time of their choosing.
+// The C run time's local clock: the wall clock read precisely, the time-zone refresh, the
+// time-of-day text and the local broken-down time. Every read goes through Now(), and the
+// window timer keeps step with the same Now(), so a tick that lands after a second has begun
+// sees that second. Reached through Seam<LocalClock>, so tests can feed a time of their choosing.
 #pragma once
 
 #include "platform/base/CString.h"
 
+#include <chrono>
+
 class LocalClock {
 public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
     virtual ~LocalClock() = default;
 
+    // The wall clock now, to the kernel's full resolution (never its coarse, per-tick clock).
+    virtual TimePoint Now();
     // Re-reads TZ, or the system's zone when TZ is unset.
     virtual void Tzset();
     // The local time of day as exactly eight characters, HH:MM:SS.

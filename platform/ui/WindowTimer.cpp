@@ -1,40 +1,91 @@
 #include "platform/ui/WindowTimer.h"
 
+#include "platform/base/LocalClock.h"
+#include "platform/base/Seam.h"
 #include "platform/ui/CWnd.h"
 
-#include <QTimer>
+#include <QSocketNotifier>
 
-#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+using std::chrono::microseconds;
 
 namespace {
-// Lands a tick safely after the second has begun, so its clock reading is in the new second.
-constexpr long long kAfterBoundaryUs = 1500;
+
+// Lands a tick a little after the second has begun, so its clock reading is in the new second.
+constexpr microseconds kAfterBoundary{50};
+// The timer counts on the monotonic clock; a wake-up this much short of its wall-clock time is
+// the two clocks' drift, and waits for the rest. A larger shortfall is a clock that was set back.
+constexpr microseconds kMaxDrift{2000};
+
+microseconds wallClockNow()
+{
+    return std::chrono::duration_cast<microseconds>(
+        Seam<LocalClock>::current().Now().time_since_epoch());
+}
+
 } // namespace
 
 WindowTimer::WindowTimer(CWnd& window, UINT_PTR id, UINT elapse)
-    : m_window(window), m_id(id), m_elapse(elapse ? elapse : 1), m_timer(std::make_unique<QTimer>())
+    : m_window(window), m_id(id), m_elapse(elapse ? elapse : 1),
+      m_fd(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
-    m_timer->setSingleShot(true);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
-        // Scheduled before the delivery, so a handler that blocks finds one tick due at its end.
-        schedule();
-        m_window.DeliverTimer(m_id);
-    });
+    if (m_fd < 0)
+        throw std::runtime_error("no timer left for the window");
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { expired(); });
     schedule();
 }
 
-WindowTimer::~WindowTimer() = default;
+WindowTimer::~WindowTimer()
+{
+    m_notifier.reset();
+    ::close(m_fd);
+}
+
+microseconds WindowTimer::DelayToNextTick(microseconds now, UINT elapse)
+{
+    const microseconds period = std::chrono::milliseconds(elapse);
+    if (elapse % 1000 != 0)
+        return period;
+    const microseconds intoPeriod = (now % period + period) % period;
+    return period - intoPeriod + kAfterBoundary;
+}
 
 void WindowTimer::schedule()
 {
-    using namespace std::chrono;
-    long long delayUs = m_elapse * 1000LL;
+    const microseconds now = wallClockNow();
+    const microseconds delay = DelayToNextTick(now, m_elapse);
+    m_due = now + delay;
+    arm(delay);
+}
+
+void WindowTimer::arm(microseconds delay)
+{
+    itimerspec spec{};
+    spec.it_value.tv_sec = static_cast<time_t>(delay.count() / 1000000);
+    spec.it_value.tv_nsec = static_cast<long>(delay.count() % 1000000 * 1000);
+    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
+        spec.it_value.tv_nsec = 1; // zero would disarm the timer
+    ::timerfd_settime(m_fd, 0, &spec, nullptr);
+}
+
+void WindowTimer::expired()
+{
+    std::uint64_t expirations = 0;
+    if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations)
+        return;
     if (m_elapse % 1000 == 0) {
-        const long long nowUs =
-            duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-        const long long periodUs = m_elapse * 1000LL;
-        delayUs = periodUs - (nowUs % periodUs + periodUs) % periodUs + kAfterBoundaryUs;
+        const microseconds early = m_due - wallClockNow();
+        if (early > microseconds::zero() && early <= kMaxDrift) {
+            arm(early);
+            return;
+        }
     }
-    m_timer->start(static_cast<int>((delayUs + 999) / 1000));
+    // Scheduled before the delivery, so a handler that blocks finds one tick due at its end.
+    schedule();
+    m_window.DeliverTimer(m_id);
 }

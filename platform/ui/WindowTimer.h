@@ -1,15 +1,17 @@
 // A window timer: delivers its ticks to the window as WM_TIMER. A period of whole seconds is
-// kept in step with the wall clock, so a one-second timer ticks just after each second begins
-// and a clock shown from it counts every second exactly once. Like the platform it stands in
-// for, it never has more than one tick pending, however long the thread was busy.
+// kept in step with the wall clock of Seam<LocalClock>, so a one-second timer ticks just after
+// each second begins and a clock shown from it counts every second exactly once. Like the
+// platform it stands in for, it never has more than one tick pending, however long the thread
+// was busy.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 
+#include <chrono>
 #include <memory>
 
 class CWnd;
-class QTimer;
+class QSocketNotifier;
 
 class WindowTimer {
 public:
@@ -18,11 +20,18 @@ public:
     WindowTimer(const WindowTimer&) = delete;
     WindowTimer& operator=(const WindowTimer&) = delete;
 
+    // How long after now the next tick is due, for a period of elapse milliseconds.
+    static std::chrono::microseconds DelayToNextTick(std::chrono::microseconds now, UINT elapse);
+
 private:
     void schedule();
+    void expired();
+    void arm(std::chrono::microseconds delay);
 
     CWnd& m_window;
     UINT_PTR m_id;
     UINT m_elapse;
-    std::unique_ptr<QTimer> m_timer;
+    int m_fd;
+    std::chrono::microseconds m_due{}; // wall-clock time of the next tick
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -31,6 +31,28 @@ TEST(LocalClock, TimeOfDayHasEightCharacters)
                                  std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")));
 }
 
+// Sleeps on the precise clock until just after each of several second boundaries, then reads:
+// a clock served from the kernel's coarse clock would still give the second that has ended.
+TEST(LocalClock, AReadJustAfterASecondBeginsSeesThatSecond)
+{
+    EnvGuard zone("TZ", "UTC0");
+    LocalClock clock;
+    clock.Tzset();
+    for (int boundary = 0; boundary < 5; ++boundary) {
+        std::timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const std::timespec wake{now.tv_sec + 1, 200000}; // 0.2 ms into the next second
+        while (::clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &wake, nullptr) != 0) {
+        }
+        const std::string shown = clock.TimeOfDay().GetString();
+        std::tm utc;
+        ::gmtime_r(&wake.tv_sec, &utc);
+        char expected[16];
+        std::strftime(expected, sizeof expected, "%H:%M:%S", &utc);
+        EXPECT_EQ(shown, expected) << "boundary " << boundary;
+    }
+}
+
 TEST(LocalClock, FollowsTzAfterTzset)
 {
     EnvGuard zone("TZ", "XYZ-5:30");

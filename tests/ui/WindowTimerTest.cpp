@@ -1,30 +1,49 @@
+#include "platform/ui/WindowTimer.h"
+
+#include "platform/base/LocalClock.h"
+#include "platform/base/Seam.h"
 #include "platform/ui/CDialog.h"
 #include "res/Resource.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
 using namespace ui_testing;
+using namespace std::chrono;
+using namespace std::chrono_literals;
 
 namespace {
 
-long long nowUs()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
+// A wall clock that runs at the real rate from a time the test chooses.
+class FedClock : public LocalClock {
+public:
+    explicit FedClock(microseconds start) : m_start(start), m_began(steady_clock::now()) {}
+    TimePoint Now() override
+    {
+        return TimePoint(duration_cast<TimePoint::duration>(
+            m_start + duration_cast<microseconds>(steady_clock::now() - m_began)));
+    }
+    microseconds nowUs() { return duration_cast<microseconds>(Now().time_since_epoch()); }
 
-// A dialog whose only business is its one-second timer.
+private:
+    microseconds m_start;
+    steady_clock::time_point m_began;
+};
+
+// A dialog whose only business is its one-second timer; each tick records the clock's time.
 class TickingDialog : public CDialog {
 public:
     TickingDialog() : CDialog(IDD_ABOUTBOX) {}
 
-    std::vector<long long> ticks;
-    int blockFirstTickMs = 0;
+    std::vector<microseconds> ticks;
+    std::vector<std::string> shown; // the time of day the real clock gave at each tick
+    milliseconds blockFirstTick{0};
 
 protected:
     BOOL OnInitDialog() override
@@ -36,9 +55,11 @@ protected:
 
     void OnTimer(UINT_PTR)
     {
-        ticks.push_back(nowUs());
-        if (ticks.size() == 1 && blockFirstTickMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(blockFirstTickMs));
+        LocalClock& clock = Seam<LocalClock>::current();
+        ticks.push_back(duration_cast<microseconds>(clock.Now().time_since_epoch()));
+        shown.push_back(clock.TimeOfDay().GetString());
+        if (ticks.size() == 1)
+            std::this_thread::sleep_for(blockFirstTick);
     }
 
     static const MessageMap* GetThisMessageMap()
@@ -52,31 +73,85 @@ protected:
     const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 };
 
-TEST(WindowTimer, TicksJustAfterEachWallClockSecond)
+constexpr microseconds kDay = 24h;
+
+TEST(WindowTimer, DelayToNextTick)
 {
+    struct Row {
+        const char* name;
+        microseconds now;
+        UINT elapse;
+        microseconds delay;
+    } rows[] = {
+        {"on a boundary", kDay, 1000, 1000050us},
+        {"mid-second", kDay + 500ms, 1000, 500050us},
+        {"a microsecond before", kDay - 1us, 1000, 51us},
+        {"before 1970", -300ms, 1000, 300050us},
+        {"two-second period", kDay + 1500ms, 2000, 500050us},
+        {"a period of no whole seconds", kDay + 123ms, 250, 250000us},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WindowTimer::DelayToNextTick(row.now, row.elapse).count(), row.delay.count())
+            << row.name;
+}
+
+TEST(WindowTimer, TicksJustAfterEachSecondOfItsClock)
+{
+    FedClock clock(kDay + 12h + 700ms); // 12:00:00.700
+    ScopedSeam<LocalClock> seam(clock);
     TickingDialog dialog;
-    runModal(dialog, [] { pump(3300); });
-    ASSERT_GE(dialog.ticks.size(), 3u);
-    for (size_t i = 0; i < dialog.ticks.size(); ++i) {
-        const long long intoSecond = dialog.ticks[i] % 1000000;
-        EXPECT_LT(intoSecond, 100000) << "tick " << i << " came " << intoSecond << " us late";
-        if (i > 0) {
-            EXPECT_EQ(dialog.ticks[i] / 1000000, dialog.ticks[i - 1] / 1000000 + 1);
-        }
-    }
+    runModal(dialog, [] { pump(2600); });
+    ASSERT_GE(dialog.ticks.size(), 2u);
+    // The first tick waits for 12:00:01, not for a second of the real clock.
+    EXPECT_GE(dialog.ticks[0], kDay + 12h + 1s);
+    EXPECT_LT(dialog.ticks[0], kDay + 12h + 1500ms);
+    for (size_t i = 1; i < dialog.ticks.size(); ++i)
+        EXPECT_EQ(floor<seconds>(dialog.ticks[i]), floor<seconds>(dialog.ticks[i - 1]) + 1s)
+            << "tick " << i;
+}
+
+TEST(WindowTimer, FollowsItsClockNotTheRealOne)
+{
+    // Fed just after a second began, the next tick is a whole second away, whatever the
+    // real clock's phase.
+    FedClock clock(kDay + 100us);
+    ScopedSeam<LocalClock> seam(clock);
+    TickingDialog dialog;
+    runModal(dialog, [] { pump(600); });
+    EXPECT_TRUE(dialog.ticks.empty());
 }
 
 TEST(WindowTimer, ABlockedThreadFindsOneTickDue)
 {
+    FedClock clock(kDay + 900ms);
+    ScopedSeam<LocalClock> seam(clock);
     TickingDialog dialog;
-    dialog.blockFirstTickMs = 2500;
-    runModal(dialog, [] { pump(5000); });
+    dialog.blockFirstTick = 2500ms;
+    runModal(dialog, [] { pump(4500); });
     ASSERT_GE(dialog.ticks.size(), 3u);
-    const long long unblocked = dialog.ticks[0] + 2500000;
-    // One tick right after the handler returns, then back in step with the seconds.
-    EXPECT_LT(dialog.ticks[1] - unblocked, 200000);
-    EXPECT_GE(dialog.ticks[2] / 1000000, dialog.ticks[1] / 1000000 + 1);
-    EXPECT_LT(dialog.ticks[2] % 1000000, 100000);
+    // One tick at once when the handler returns, though two seconds began meanwhile; then
+    // back in step with the seconds.
+    EXPECT_GE(dialog.ticks[1] - dialog.ticks[0], 2500ms);
+    EXPECT_LT(dialog.ticks[1] - dialog.ticks[0], 3000ms);
+    EXPECT_EQ(floor<seconds>(dialog.ticks[2]), floor<seconds>(dialog.ticks[1]) + 1s);
+    EXPECT_LT(dialog.ticks[2] % 1s, 500ms);
+}
+
+TEST(WindowTimer, OnTheRealClockEachTickShowsTheSecondThatHasBegun)
+{
+    testing_support::EnvGuard zone("TZ", "UTC0");
+    Seam<LocalClock>::current().Tzset();
+    TickingDialog dialog;
+    runModal(dialog, [] { pump(3300); });
+    ASSERT_GE(dialog.ticks.size(), 3u);
+    for (size_t i = 0; i < dialog.ticks.size(); ++i) {
+        const std::time_t second = floor<seconds>(dialog.ticks[i]).count();
+        std::tm utc;
+        ::gmtime_r(&second, &utc);
+        char expected[16];
+        std::strftime(expected, sizeof expected, "%H:%M:%S", &utc);
+        EXPECT_EQ(dialog.shown[i], expected) << "tick " << i;
+    }
 }
 
 } // namespace
