@@ -5,7 +5,7 @@
 . "$(dirname "$0")/common.sh"
 samples=${1:-10}
 "$top/scripts/setup.sh" cron >/dev/null
-cc -O2 -o "$work/ideal" "$top/bench/IdealLauncher.c"
+cc -O2 -o "$work/ideal_launcher" "$top/bench/IdealLauncher.c"
 
 printf '#!/bin/sh\ndate +%%s.%%N >> "%s/$1"\n' "$work" >"$work/stamp"
 chmod +x "$work/stamp"
@@ -23,7 +23,7 @@ for i in $(seq 0 $((samples - 1))); do
 done
 cleanup_extra='rm -f /etc/cron.d/tolvane-bench'
 cron -f -L 0 >/dev/null 2>&1 &
-"$work/ideal" "$work/stamp ideal" "${minutes[@]}" &
+"$work/ideal_launcher" "$work/stamp ideal" "${minutes[@]}" &
 load "${2:-idle}"
 
 # A fresh Tolvane for each minute, armed by its settings file from the start.

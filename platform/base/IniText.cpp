@@ -53,16 +53,14 @@ struct Line {
     size_t next;
 };
 
+// A line ends in LF, CR LF or a lone CR, as Windows reads such files.
 Line lineAt(std::string_view text, size_t begin)
 {
-    size_t end = text.find('\n', begin);
-    size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos)
-        end = text.size();
-    std::string_view content = text.substr(begin, end - begin);
-    if (!content.empty() && content.back() == '\r')
-        content.remove_suffix(1);
-    return {content, begin, next};
+    const size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+    size_t next = end == text.size() ? end : end + 1;
+    if (text.substr(end, 2) == "\r\n")
+        ++next;
+    return {text.substr(begin, end - begin), begin, next};
 }
 
 // The name of a section header line, or nothing for any other line.
@@ -112,10 +110,13 @@ Place locate(std::string_view text, std::string_view section, std::string_view k
     return place;
 }
 
+// The line break that the text's first line ends in; a new file's lines end in LF.
 std::string_view lineBreakOf(std::string_view text)
 {
-    size_t end = text.find('\n');
-    return (end != std::string_view::npos && end > 0 && text[end - 1] == '\r') ? "\r\n" : "\n";
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos || text[end] == '\n')
+        return "\n";
+    return text.substr(end, 2) == "\r\n" ? "\r\n" : "\r";
 }
 
 } // namespace
@@ -159,8 +160,9 @@ std::string writeValue(std::string_view text, std::string_view section, std::str
     }
     size_t at = place.sectionFound ? place.insertAt : text.size();
     out.append(text.substr(0, at));
-    // A last line without its line break gets one; a lone CR there already began it.
-    if (!out.empty() && out.back() != '\n')
+    // A last line without its line break gets one; a lone CR there is completed to CR LF, which
+    // every reader takes as one line break.
+    if (!out.empty() && out.back() != '\n' && !(out.back() == '\r' && eol == "\r"))
         out.append(out.back() == '\r' ? "\n" : eol);
     if (!place.sectionFound)
         out.append("[").append(section).append("]").append(eol);

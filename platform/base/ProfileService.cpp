@@ -1,17 +1,22 @@
 #include "platform/base/ProfileService.h"
 
 #include "platform/base/FileStore.h"
+#include "platform/base/IniEncoding.h"
 #include "platform/base/IniText.h"
 #include "platform/base/Seam.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace profile {
@@ -59,9 +64,54 @@ struct Batch {
     int depth = 0;
     int lockFd = -1;
     std::string path; // the file whose text is held, empty for none
-    std::string text;
+    ini::EncodedText file;
     bool dirty = false;
 } batch;
+
+} // namespace
+
+namespace {
+
+// Another process may hold the lock this long; after it the write goes ahead, and of two
+// copies writing at once the last to replace the file wins.
+constexpr auto kLockWait = std::chrono::seconds(2);
+
+bool isPrivateFolder(const std::string& folder)
+{
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// What a write of path locks: something only this user can open, so nobody else can hold it.
+// That is a lock file in the user's runtime folder, named after the settings file's path, or
+// the settings folder itself when it is private; elsewhere nothing is locked.
+int openLock(const std::string& path)
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && runtime[0] == '/' && isPrivateFolder(runtime)) {
+        std::uint64_t hash = 14695981039346656037ull; // FNV-1a: the same name in every process
+        for (unsigned char c : path)
+            hash = (hash ^ c) * 1099511628211ull;
+        char name[32];
+        std::snprintf(name, sizeof name, "/tolvane-%016llx.lock",
+                      static_cast<unsigned long long>(hash));
+        return ::open((std::string(runtime) + name).c_str(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    if (!isPrivateFolder(folder))
+        return -1;
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void lockWithin(int fd, std::chrono::steady_clock::duration bound)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + bound;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 } // namespace
 
@@ -70,15 +120,11 @@ WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName)
     if (batch.depth++ > 0)
         return;
     m_bOuter = true;
-    const std::string folder = m_path.substr(0, m_path.find_last_of('/') + 1);
-    makeFolders(folder); // only a write needs the folder to exist
-    // The folder itself is locked: the file is replaced by each write, so a lock on the file
-    // would be lost with it, and a lock file of its own would be litter.
-    batch.lockFd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    makeFolders(m_path.substr(0, m_path.find_last_of('/') + 1)); // only a write needs it
+    // The file itself is not locked: each write replaces it, and the lock would go with it.
+    batch.lockFd = openLock(m_path);
     if (batch.lockFd >= 0)
-        while (::flock(batch.lockFd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        lockWithin(batch.lockFd, kLockWait);
 }
 
 WriteLock::~WriteLock()
@@ -97,16 +143,18 @@ bool WriteLock::Stage(LPCSTR section, LPCSTR key, LPCSTR value)
 {
     FileStore& store = Seam<FileStore>::current();
     if (batch.path != m_path) {
-        if (batch.dirty)
-            store.replace(batch.path, batch.text); // a batch over two files: the first lands now
+        if (batch.dirty) // a batch over two files: the first lands now
+            store.replace(batch.path, ini::encode(batch.file));
         batch.path.clear();
         batch.dirty = false;
         // Replacing a file we cannot read would lose its other lines.
-        if (store.read(m_path, batch.text) == FileStore::ReadResult::Failed)
+        std::string bytes;
+        if (store.read(m_path, bytes) == FileStore::ReadResult::Failed)
             return false;
+        batch.file = ini::decode(std::move(bytes));
         batch.path = m_path;
     }
-    batch.text = ini::writeValue(batch.text, section, key, value);
+    batch.file.text = ini::writeValue(batch.file.text, section, key, value);
     batch.dirty = true;
     return true;
 }
@@ -116,7 +164,7 @@ bool WriteLock::Commit()
     if (!m_bOuter || !batch.dirty)
         return true;
     batch.dirty = false;
-    return Seam<FileStore>::current().replace(batch.path, batch.text);
+    return Seam<FileStore>::current().replace(batch.path, ini::encode(batch.file));
 }
 
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName)
@@ -125,11 +173,11 @@ std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName
         return std::nullopt;
     const std::string path = resolvePath(fileName);
     if (batch.depth > 0 && batch.path == path)
-        return ini::readValue(batch.text, section, key);
-    std::string text;
-    if (Seam<FileStore>::current().read(path, text) != FileStore::ReadResult::Ok)
+        return ini::readValue(batch.file.text, section, key);
+    std::string bytes;
+    if (Seam<FileStore>::current().read(path, bytes) != FileStore::ReadResult::Ok)
         return std::nullopt;
-    return ini::readValue(text, section, key);
+    return ini::readValue(ini::decode(std::move(bytes)).text, section, key);
 }
 
 UINT parseInteger(const std::string& value)
@@ -154,7 +202,9 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     if (!buffer || size == 0)
         return 0;
     std::optional<std::string> value = profile::readValue(section, key, fileName);
-    const std::string text = value ? *value : (defaultValue ? defaultValue : "");
+    std::string text = value ? *value : (defaultValue ? defaultValue : "");
+    if (!value) // a default loses its trailing blanks, as a stored value does
+        text.erase(text.find_last_not_of(' ') + 1);
     const size_t copied = std::min<size_t>(text.size(), size - 1);
     std::memcpy(buffer, text.data(), copied);
     buffer[copied] = '\0';

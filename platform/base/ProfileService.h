@@ -18,10 +18,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 
 namespace profile {
 
-// A batch of profile writes: holds the profile folder's lock for its lifetime, so no other
-// process writes there meanwhile, and collects the writes made under it, which land together
-// in one replace of the file when the outermost batch ends. Reads inside a batch see its
-// writes. Batches nest; only the outermost one locks and writes.
+// A batch of profile writes: holds the profile's lock for its lifetime, so no other copy
+// writes the file meanwhile (waiting a bounded time for one that does), and collects the writes
+// made under it, which land together in one replace of the file when the outermost batch ends.
+// Reads inside a batch see its writes. Batches nest; only the outermost one locks and writes.
 class WriteLock {
 public:
     explicit WriteLock(const std::string& fileName);

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -74,6 +80,8 @@ TEST_F(ProfileService, StringReadsHonourTheBufferAndTheDefault)
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(read("Missing"), "<none>");
     EXPECT_EQ(read("Program"), "abcdef");
+    EXPECT_EQ(read("Missing", " x \t  "), " x \t"); // a default loses its trailing blanks
+    EXPECT_EQ(read("Missing", "   "), "");
 }
 
 TEST_F(ProfileService, AValueWithALineBreakIsRefusedAndNothingIsInjected)
@@ -118,6 +126,112 @@ TEST_F(ProfileService, ALinkIsWrittenThroughAndKept)
     EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(readFile(dir.file("real.ini")), "[Merker]\nHour=2\n");
+}
+
+TEST_F(ProfileService, AnotherUsersLinkIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    writeFile(dir.file("real.ini"), "[Merker]\nHour=1\n");
+    std::filesystem::create_symlink(dir.file("real.ini"), path);
+    ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(readFile(dir.file("real.ini")), "[Merker]\nHour=1\n");
+}
+
+// Little-endian UTF-16 bytes of text, which holds only what one unit each can carry.
+std::string utf16le(std::u16string_view text)
+{
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(ProfileService, AUnicodeFileIsReadAndWrittenBackInUtf16)
+{
+    // A lone surrogate and a pair (U+1F600) in a line the write does not touch.
+    const std::string bom = "\xFF\xFE";
+    const std::string other = utf16le(u"[Andere]\r\nName=Gr\u00FC\u00DFe \xD800 \xD83D\xDE00\r\n");
+    writeFile(path, bom + other + utf16le(u"[Merker]\r\nHour=7\r\nProgram=alt\r\n"));
+    EXPECT_EQ(GetPrivateProfileIntA("Merker", "Hour", 0, "T.INI"), 7u);
+    EXPECT_EQ(read("Program"), "alt");
+    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Program", "neu \xC3\xBC", "T.INI"));
+    EXPECT_EQ(readFile(path),
+              bom + other + utf16le(u"[Merker]\r\nHour=7\r\nProgram=neu \u00FC\r\n"));
+    EXPECT_EQ(read("Program"), "neu \xC3\xBC");
+}
+
+TEST_F(ProfileService, AByteOrderMarkIsNotPartOfTheFirstLine)
+{
+    writeFile(path, "\xEF\xBB\xBF[Merker]\nHour=4\n");
+    EXPECT_EQ(read("Hour"), "4");
+    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Minute", "5", "T.INI"));
+    EXPECT_EQ(readFile(path), "\xEF\xBB\xBF[Merker]\nHour=4\nMinute=5\n");
+}
+
+TEST_F(ProfileService, AWriteRemovesWhatKilledWritesLeftButNothingElse)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {"T.INI.abc123", "T.INI.busy99", "T.INI.fresh1", "T.INI.bak",
+                             "U.INI.abc123", "T.INI.ab12345"}) {
+        writeFile(dir.file("config/") + name, "litter");
+        if (std::string(name) != "T.INI.fresh1")
+            std::filesystem::last_write_time(dir.file("config/") + name, old);
+    }
+    // A save that is still writing holds a lock on its file.
+    const int busy = ::open(dir.file("config/T.INI.busy99").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+    ::close(busy);
+    std::set<std::string> left;
+    for (auto& entry : std::filesystem::directory_iterator(dir.file("config")))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"T.INI", "T.INI.busy99", "T.INI.fresh1", "T.INI.bak",
+                                           "U.INI.abc123", "T.INI.ab12345"}));
+}
+
+TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
+{
+    EnvGuard runtime("XDG_RUNTIME_DIR", dir.file("run"));
+    std::filesystem::create_directories(dir.file("run"));
+    ::chmod(dir.file("run").c_str(), 0700);
+    writeFile(path, "[Merker]\nHour=1\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        profile::WriteLock held("T.INI");
+        [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+    const auto waited = std::chrono::steady_clock::now() - began;
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_GE(waited, std::chrono::seconds(1)); // it did wait for the holder
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(read("Hour"), "2");
+    // The lock is the user's own file in the runtime folder, not the settings folder.
+    int locks = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.file("run"))) {
+        struct stat st;
+        ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ++locks;
+    }
+    EXPECT_EQ(locks, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST_F(ProfileService, AFolderInPlaceOfTheFileIsLeftAlone)
