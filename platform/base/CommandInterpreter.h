@@ -1,6 +1,7 @@
 // The C run time's system(): hands a command line to the POSIX shell as `/bin/sh -c TEXT` and
-// waits for the shell to end. Reached through Seam<CommandInterpreter>, so tests can record
-// commands instead of running them.
+// waits for the shell to end. A request to end the program cuts the wait short, so the
+// program can save and close meanwhile; the shell is then waited for before the process ends.
+// Reached through Seam<CommandInterpreter>, so tests can record commands instead of running them.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -9,6 +10,10 @@ class CommandInterpreter {
 public:
     virtual ~CommandInterpreter() = default;
 
-    // The shell's exit status as system() reports it, or -1 when no shell could be started.
+    // The shell's exit status as system() reports it, or -1 when no shell could be started or
+    // the wait was cut short by a request to end.
     virtual int System(const CString& command);
+
+    // Waits for the shells whose wait was cut short.
+    static void WaitForLeftRunning();
 };

@@ -1,6 +1,8 @@
 // The process entry point: starts Qt, derives the application's names from the executable
 // and runs InitInstance. The command line is not looked at.
+#include "platform/base/CommandInterpreter.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/SessionEnd.h"
 
 #include <QApplication>
 
@@ -31,11 +33,12 @@ bool hasDisplay()
 int main(int argc, char** argv)
 {
     const std::string path = modulePath();
+    const std::string name = path.substr(path.rfind('/') + 1);
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "%s: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start "
                      "it on a desktop, or without one under xvfb-run.\n",
-                     path.substr(path.rfind('/') + 1).c_str());
+                     name.c_str());
         return 1;
     }
     CWinApp* app = AfxGetApp();
@@ -44,9 +47,12 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // the modal loops decide when to end
     app->SetModulePath(path);
+    const SessionEnd sessionEnd(name);
     // The program runs its dialog inside InitInstance; nothing is left to run after it, and
     // m_pMainWnd may name a dialog that no longer exists, so it is only cleared.
     app->InitInstance();
     app->m_pMainWnd = nullptr;
-    return app->ExitInstance();
+    const int result = app->ExitInstance();
+    CommandInterpreter::WaitForLeftRunning();
+    return result;
 }

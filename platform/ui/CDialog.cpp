@@ -6,6 +6,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialogBuilder.h"
 #include "platform/ui/DialogFrame.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
@@ -100,6 +101,24 @@ INT_PTR CDialog::DoModal()
     }
     DestroyWindow();
     return m_nModalResult;
+}
+
+void CDialog::CloseAllModal()
+{
+    MessageBoxService::CloseOpenBoxes();
+    const std::vector<CDialog*> open(s_modalStack.rbegin(), s_modalStack.rend());
+    for (CDialog* dialog : open)
+        if (!dialog->m_bEnded)
+            dialog->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CDialog::DestroyAllModal()
+{
+    const std::vector<CDialog*> open(s_modalStack.rbegin(), s_modalStack.rend());
+    s_modalStack.clear();
+    for (CDialog* dialog : open)
+        if (dialog->Widget())
+            dialog->SendMessage(WM_DESTROY);
 }
 
 void CDialog::EndDialog(int result)

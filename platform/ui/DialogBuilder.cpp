@@ -13,11 +13,34 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QValidator>
 
 #include <string>
 
 namespace {
+
+// A single-line edit control takes no line break: text pasted or dropped into it keeps its
+// first line only, so what the field shows is what runs and what can be saved.
+class SingleLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        static const QRegularExpression lineBreak("[\\r\\n]");
+        const qsizetype lineEnd = input.indexOf(lineBreak);
+        if (lineEnd < 0)
+            return Acceptable;
+        // The inserted text ends at the cursor; the text after it was there before.
+        QString tail = pos > lineEnd ? input.mid(pos) : QString();
+        tail.remove(lineBreak);
+        input = input.left(lineEnd) + tail;
+        pos = static_cast<int>(lineEnd);
+        return Acceptable;
+    }
+};
 
 // The fonts the templates were made with are not on this platform. Liberation Sans has
 // Arial's metrics, whose letters run about a tenth wider than those of MS Sans Serif at the
@@ -151,6 +174,7 @@ QWidget* DialogBuilder::CreateControl(const DialogItemTemplate& item, QWidget* f
     switch (item.controlClass) {
     case ControlClass::Edit: {
         auto* edit = new QLineEdit(frame);
+        edit->setValidator(new SingleLineValidator(edit));
         edit->setFrame(item.style & WS_BORDER);
         edit->setAlignment(Qt::AlignLeft);
         widget = edit;

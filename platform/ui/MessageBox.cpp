@@ -5,6 +5,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -40,6 +41,13 @@ int MessageBoxService::Show(CWnd* owner, const CString& text, const CString& cap
     box.installEventFilter(&help);
     box.exec();
     return IDOK;
+}
+
+void MessageBoxService::CloseOpenBoxes()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            box->done(QMessageBox::Ok);
 }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT helpId)

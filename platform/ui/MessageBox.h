@@ -13,6 +13,8 @@ public:
     virtual ~MessageBoxService() = default;
     // Shows the box modally over owner (may be null) and returns the button pressed.
     virtual int Show(CWnd* owner, const CString& text, const CString& caption, UINT type);
+    // Closes the boxes that are open, as if their OK button had been pressed.
+    static void CloseOpenBoxes();
 };
 
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);

@@ -301,6 +301,118 @@ case_every_close_saves() {
     done
 }
 
+# Each ending signal ends the program the way the close box does: the last pull is saved.
+case_signals_save() {
+    local sig main
+    for sig in TERM HUP INT QUIT; do
+        rm -f "$work/Tolvane.INI"
+        launch
+        main=$(window Tolvane) || fail "$sig: no main window"
+        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
+        click_dlu "$main" 135 40 31 10 # "Start" pulls and arms
+        sleep 0.3
+        kill -$sig $app
+        wait_exit $app || fail "SIG$sig did not end the program"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+    done
+}
+
+# While a command runs the window is blocked, yet the settings are written within a second of
+# the signal; the program ends once the command has.
+case_signal_while_a_command_runs() {
+    printf '[Merker]\nProgram=sleep 4; touch "%s/done"\nHour=3\n' "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 9 Return # the launch pulls hour 9
+    sleep 1
+    kill -TERM $app
+    sleep 1
+    grep -q '^Hour=9$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
+    [ -e "$work/done" ] && fail "the command was cut short"
+    wait_exit $app 10 || fail "the program did not end after the command"
+    [ -e "$work/done" ] || fail "the command did not finish"
+}
+
+# A lost display connection still saves, then ends with a failure status and one line.
+case_display_lost() {
+    local how main status
+    for how in server_killed window_killed; do
+        rm -f "$work/Tolvane.INI"
+        [ $how = server_killed ] || kill -0 $xvfb 2>/dev/null || start_display
+        launch
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
+        click_dlu "$main" 135 40 31 10
+        sleep 0.3
+        case $how in
+        server_killed) kill $xvfb ;;
+        window_killed) xdotool windowkill "$main" ;;
+        esac
+        for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+        kill -0 $app 2>/dev/null && fail "$how: the program did not end"
+        wait $app
+        status=$?
+        [ $status -ne 0 ] || fail "$how: ended with status 0"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+        grep -q 'connection to the display was lost' "$work/stdout" || fail "$how: no line said why"
+        grep -q 'X11 connection broke' "$work/stdout" && fail "$how: Qt's own line came too"
+        [ $how = server_killed ] && start_display
+    done
+    true
+}
+
+# Pasted lines: the command field keeps the first, which is what runs and what is saved.
+case_pasted_lines() {
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    printf 'touch "%s/ran"\ntouch "%s/second"\n' "$work" "$work" | xclip -selection clipboard
+    click_dlu "$main" 10 70 165 14 # the command field
+    keys "$main" ctrl+a ctrl+v Return
+    sleep 1
+    [ -e "$work/ran" ] || fail "the first line did not run"
+    [ -e "$work/second" ] && fail "the second line ran"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    grep -qxF "Program=touch \"$work/ran\"" "$work/Tolvane.INI" || fail "saved: $(settings)"
+}
+
+# A settings file saved as "Unicode" on Windows: read, and written back in UTF-16LE.
+case_unicode_settings_file() {
+    { printf '\xff\xfe'; printf '; Gr\xc3\xbc\xc3\x9fe\r\n[Merker]\r\nHour=7\r\nMinute=30\r\n' |
+        iconv -f UTF-8 -t UTF-16LE; } >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    [ "$(field_text "$main" 90 20)" = 7 ] || fail "hour does not show 7"
+    click_dlu "$main" 185 40 50 14 # OK saves
+    wait_exit $app || fail "OK did not end the program"
+    [ "$(head -c 2 "$work/Tolvane.INI" | od -An -tx1 | tr -d ' ')" = fffe ] || fail "no BOM"
+    local text
+    text=$(tail -c +3 "$work/Tolvane.INI" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r')
+    [ "$text" = $'; Gr\xc3\xbc\xc3\x9fe\n[Merker]\nHour=7\nMinute=30\nProgram=\nStatus=0' ] ||
+        fail "written back as"$'\n'"$text"
+}
+
+# What killed saves left is cleared by the next save; a lock held by another process delays
+# closing only briefly.
+case_litter_and_lock() {
+    echo litter >"$work/Tolvane.INI.a1B2c3"
+    touch -d '-1 hour' "$work/Tolvane.INI.a1B2c3"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    flock "$work" sleep 60 &
+    sleep 0.3
+    keys "$main" ctrl+a 5
+    click_dlu "$main" 185 40 50 14
+    wait_exit $app 8 || fail "closing waited for the lock"
+    expect_settings $'[Merker]\nProgram=\nHour=5\nMinute=0\nStatus=0'
+    [ -e "$work/Tolvane.INI.a1B2c3" ] && fail "the leftover was not removed"
+    true
+}
+
 # --- the runner -----------------------------------------------------------------------------
 
 run_case() {
@@ -342,7 +454,9 @@ if [ $# -gt 0 ]; then
     run_batch "$@"
 else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
-        installed_program two_copies_close_together settings_cannot_be_written no_home_no_xdg
+        installed_program two_copies_close_together settings_cannot_be_written no_home_no_xdg \
+        signals_save signal_while_a_command_runs display_lost pasted_lines \
+        unicode_settings_file litter_and_lock
     # The timed cases last longer than a minute; one of them keeps every core busy.
     run_batch daily_start daily_start_under_load
 fi

@@ -9,7 +9,9 @@
 #include "tests/ui/MainDialogFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -279,10 +281,31 @@ TEST_F(MainDialog, NothingTypedCanBreakTheSettingsFile)
         dlg.UpdateData(TRUE); // takes over the command text
         QTest::keyClick(controlWidget(dlg, IDC_HOUR), Qt::Key_Escape);
     });
+    // The field takes the first line only, and that is what is saved.
     const std::string saved = settings();
-    EXPECT_NE(saved.find("Program=safe\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Program=evil\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[Other]\nKeep=yes\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Hour=23"), std::string::npos) << saved;
+}
+
+TEST_F(MainDialog, PastedLinesKeepTheFirstOnlySoWhatRunsIsWhatIsSaved)
+{
+    run([&](CTolvaneDlg& dlg) {
+        QLineEdit* program = edit(dlg, IDC_PROGRAM);
+        program->setText("abc");
+        program->setFocus();
+        program->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText("one\ntwo\r\nthree");
+        QTest::keyClick(program, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(text(dlg, IDC_PROGRAM), "abonec");
+        QGuiApplication::clipboard()->setText("\r\nlost");
+        QTest::keyClick(program, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(text(dlg, IDC_PROGRAM), "abonec");
+        QTest::keyClick(program, Qt::Key_Return);
+        QTest::keyClick(program, Qt::Key_Escape);
+    });
+    EXPECT_EQ(shell.commands, (std::vector<std::string>{"abonec"}));
+    EXPECT_NE(settings().find("Program=abonec\n"), std::string::npos) << settings();
 }
 
 TEST(ApplicationNames, FollowTheExecutable)
