@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     QObject::connect(&timer, &QTimer::timeout,
                      [edit] { edit->setText(QTime::currentTime().toString("HH:mm:ss")); });
     timer.start(1000);
+    dialog.move(500, 400); // clear of Tolvane's window, so neither repaints the other
     dialog.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Idle cost while armed: CPU time and wake-ups per hour of Tolvane and of a bare Qt dialog
-# updating one line edit a second, side by side.   bench/idle.sh [SECONDS]
+# Idle cost while armed: CPU time and wake-ups (context switches) per hour of Tolvane and of a
+# bare Qt dialog updating one line edit a second, side by side, beside the floor of a clock
+# that shows every second.   bench/idle.sh [SECONDS]
 . "$(dirname "$0")/common.sh"
 seconds=${1:-300}
 arm $(( ($(date +%-H) + 12) % 24 )) 0 true
@@ -18,4 +19,5 @@ echo "| program | CPU s/hour | wake-ups/hour |"
 echo "|---|---|---|"
 echo "| Tolvane | $tc | $(per_hour $((tw1 - tw0))) |"
 echo "| bare Qt dialog | $bc | $(per_hour $((bw1 - bw0))) |"
+echo "| floor: one wake-up a second | | 3600 |"
 awk -v t="$tc" -v b="$bc" 'BEGIN { printf "CPU ratio Tolvane / bare: %.2f (over %d s)\n", t / b, '"$seconds"' }'

@@ -3,12 +3,12 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 
-scripts/build.sh
+CMAKE_ARGS=-DTOLVANE_TESTS=ON scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_ARGS=-DTOLVANE_SANITIZE=ON scripts/build.sh
+BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_ARGS="-DTOLVANE_TESTS=ON -DTOLVANE_SANITIZE=ON" scripts/build.sh
 # faketime preloads a library of its own ahead of the sanitizer runtime, which is harmless.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -5,11 +5,18 @@
 #include "platform/ui/SessionEnd.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <QString>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,12 +27,39 @@ std::string modulePath()
     return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string("Tolvane");
 }
 
+const char* variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
 bool hasDisplay()
 {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (const char* value = std::getenv(name); value && *value)
-            return true;
-    return false;
+    return variable("DISPLAY") || variable("WAYLAND_DISPLAY") || variable("QT_QPA_PLATFORM");
+}
+
+// Qt's messages while it opens the display are held back: when it cannot, it would print
+// several lines and abort with a core dump; one line naming the display says it better.
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+std::string programName;
+
+void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, text});
+        return;
+    }
+    const char* wayland = variable("WAYLAND_DISPLAY");
+    const char* x11 = variable("DISPLAY");
+    const std::string display = x11       ? std::string("X display ") + x11
+                                : wayland ? std::string("Wayland display ") + wayland
+                                          : std::string("display");
+    std::fprintf(stderr, "%s: cannot open the %s.\n", programName.c_str(), display.c_str());
+    std::_Exit(1);
 }
 
 } // namespace
@@ -44,8 +78,27 @@ int main(int argc, char** argv)
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
-    QApplication qt(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false); // the modal loops decide when to end
+    // The command line is not the program's, nor Qt's: Qt sees the program's name only.
+    std::string qtName = argc > 0 && argv[0] ? argv[0] : name;
+    char platformOption[] = "-platform";
+    char wayland[] = "wayland";
+    char* qtArgv[] = {qtName.data(), platformOption, wayland, nullptr};
+    // On a Wayland desktop without X, Qt would look for an X server first.
+    int qtArgc =
+        !variable("QT_QPA_PLATFORM") && !variable("DISPLAY") && variable("WAYLAND_DISPLAY") ? 3 : 1;
+    programName = name;
+    const QtMessageHandler qtHandler = qInstallMessageHandler(holdMessage);
+    QApplication qt(qtArgc, qtArgv);
+    qInstallMessageHandler(qtHandler);
+    for (const HeldMessage& message : std::exchange(heldMessages, {}))
+        qtHandler(message.type, QMessageLogContext(), message.text);
+    QGuiApplication::setDesktopFileName(TOLVANE_APP_ID); // so shells match window and entry
+    QApplication::setQuitOnLastWindowClosed(false);      // the modal loops decide when to end
+    // Qt's own texts (an edit field's context menu) speak the desktop's language, as the
+    // platform's controls do; the program's resources stay as they are.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     app->SetModulePath(path);
     const SessionEnd sessionEnd(name);
     // The program runs its dialog inside InitInstance; nothing is left to run after it, and

@@ -1,6 +1,7 @@
 #include "platform/ui/CDialog.h"
 
 #include "platform/base/Resources.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CWinApp.h"
@@ -10,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QEventLoop>
-#include <QKeySequence>
 #include <QWidget>
 #include <QWindow>
 
@@ -38,6 +38,7 @@ const MessageMap* CDialog::GetThisMessageMap()
 
 void CDialog::Create(const DialogTemplate& dialogTemplate)
 {
+    Accessibility::Install();
     const DialogBuilder builder(dialogTemplate);
     auto* frame = static_cast<DialogFrame*>(builder.CreateFrame(*this));
     Attach(frame, 0, dialogTemplate.style);
@@ -52,12 +53,9 @@ void CDialog::Create(const DialogTemplate& dialogTemplate)
         QWidget* widget = builder.CreateControl(item, frame);
         CWnd* added = AddChild(std::move(control), widget, item.id, item.style);
         frame->Watch(widget);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            // Mnemonics are the dialog manager's, as on the platform; Qt's would bypass it.
-            button->setShortcut(QKeySequence());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
             QObject::connect(button, &QAbstractButton::clicked,
                              [this, added] { OnControlClicked(added); });
-        }
     }
 }
 
@@ -70,11 +68,34 @@ INT_PTR CDialog::DoModal()
     if (owner == this || (owner && !owner->Widget()))
         owner = nullptr;
     const bool disableOwner = owner && owner->IsWindowEnabled();
-    if (disableOwner)
+    if (disableOwner) {
+        if (auto* frame = dynamic_cast<DialogFrame*>(owner->Widget()))
+            frame->RememberFocus();
         owner->EnableWindow(FALSE);
+    }
 
     Create(*dialogTemplate);
     s_modalStack.push_back(this);
+    // Whichever way the run ends, an exception included, the dialog leaves the modal stack and
+    // the owner is enabled again.
+    struct Unwind {
+        CDialog* dialog;
+        CWnd* owner;
+        void operator()()
+        {
+            dialog->m_pLoop = nullptr;
+            if (const auto at = std::find(s_modalStack.begin(), s_modalStack.end(), dialog);
+                at != s_modalStack.end())
+                s_modalStack.erase(at);
+            if (owner) {
+                owner->EnableWindow(TRUE);
+                owner->Widget()->activateWindow();
+            }
+            owner = nullptr;
+        }
+        ~Unwind() { (*this)(); }
+    } unwind{this, disableOwner ? owner : nullptr};
+
     m_nModalResult = -1;
     m_bEnded = false;
     const BOOL focusFirst = OnInitDialog();
@@ -91,14 +112,9 @@ INT_PTR CDialog::DoModal()
         QEventLoop loop;
         m_pLoop = &loop;
         loop.exec();
-        m_pLoop = nullptr;
     }
     Widget()->hide();
-    s_modalStack.erase(std::find(s_modalStack.begin(), s_modalStack.end(), this));
-    if (disableOwner) {
-        owner->EnableWindow(TRUE);
-        owner->Widget()->activateWindow();
-    }
+    unwind();
     DestroyWindow();
     return m_nModalResult;
 }
@@ -288,12 +304,17 @@ CWnd* CDialog::NextTabStop(CWnd* from, bool backwards) const
     for (int i = 0; i < count; ++i)
         if (children[static_cast<size_t>(i)].get() == from)
             at = i;
+    // Tab and Shift+Tab leave a radio group, whichever of its buttons they start from.
+    std::vector<CButton*> ownGroup;
+    if (auto* radio = dynamic_cast<CButton*>(from); radio && radio->IsRadio())
+        ownGroup = RadioGroup(radio);
     for (int step = 1; step <= count; ++step) {
         int index = at < 0 ? (backwards ? count - step : step - 1)
                            : ((at + (backwards ? -step : step)) % count + count) % count;
         CWnd* candidate = children[static_cast<size_t>(index)].get();
         if (!(candidate->GetStyle() & WS_TABSTOP) || !candidate->IsWindowVisible() ||
-            !candidate->IsWindowEnabled())
+            !candidate->IsWindowEnabled() ||
+            std::find(ownGroup.begin(), ownGroup.end(), candidate) != ownGroup.end())
             continue;
         // Tabbing into a radio group lands on its checked button.
         if (auto* radio = dynamic_cast<CButton*>(candidate); radio && radio->IsRadio())

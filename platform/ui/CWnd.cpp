@@ -42,9 +42,23 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
-    // Controls die with their parent's widget; only a top-level widget is deleted here.
-    if (m_pWidget && m_pWidget->isWindow())
-        delete m_pWidget;
+    // A window destroyed while its widget lives goes in DestroyWindow's order, without the
+    // message: its controls let go of their widgets before the widget that holds them dies.
+    // A control's widget dies with its parent's.
+    const bool ownsWidget = m_pWidget && m_pWidget->isWindow();
+    QWidget* widget = ReleaseWindow();
+    if (ownsWidget)
+        delete widget;
+}
+
+QWidget* CWnd::ReleaseWindow()
+{
+    m_timers.clear();
+    m_heldTimers.clear();
+    m_pSystemMenu.reset();
+    QWidget* widget = std::exchange(m_pWidget, nullptr);
+    m_children.clear();
+    return widget;
 }
 
 void CWnd::Attach(QWidget* widget, int id, DWORD style)
@@ -75,13 +89,7 @@ void CWnd::DestroyWindow()
     if (!m_pWidget)
         return;
     SendMessage(WM_DESTROY);
-    m_timers.clear();
-    m_heldTimers.clear();
-    m_pSystemMenu.reset();
-    QWidget* widget = m_pWidget;
-    m_pWidget = nullptr;
-    m_children.clear();
-    delete widget;
+    delete ReleaseWindow();
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)

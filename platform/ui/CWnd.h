@@ -81,6 +81,8 @@ protected:
     CWnd* AddChild(std::unique_ptr<CWnd> child, QWidget* widget, int id, DWORD style);
     // Sends WM_DESTROY, then deletes the widget, the controls, timers and menu.
     void DestroyWindow();
+    // Lets go of the controls, timers and menu, and hands over the widget.
+    QWidget* ReleaseWindow();
 
     DWORD m_dwStyle = 0;
 

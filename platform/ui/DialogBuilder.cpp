@@ -4,6 +4,7 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/IconObject.h"
+#include "platform/ui/RadioButton.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QValidator>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -93,11 +95,8 @@ QWidget* createButton(const DialogItemTemplate& item, QWidget* frame)
 {
     const QString text = QString::fromUtf8(item.text);
     switch (item.style & BS_TYPEMASK) {
-    case BS_AUTORADIOBUTTON: {
-        auto* radio = new QRadioButton(text, frame);
-        radio->setAutoExclusive(false); // the dialog checks and unchecks within the group
-        return radio;
-    }
+    case BS_AUTORADIOBUTTON:
+        return new RadioButton(text, frame);
     case BS_GROUPBOX: {
         // A group box lies over the controls it frames and lets their clicks through.
         auto* group = new QGroupBox(text, frame);
@@ -111,6 +110,25 @@ QWidget* createButton(const DialogItemTemplate& item, QWidget* frame)
         return button;
     }
     }
+}
+
+// The static text that names an edit field: the nearest one on its row to its left, else the
+// nearest one above it that spans its left edge, as a reader of the template pairs them.
+const DialogItemTemplate* labelOf(const DialogTemplate& t, const DialogItemTemplate& edit)
+{
+    const DialogItemTemplate* beside = nullptr;
+    const DialogItemTemplate* above = nullptr;
+    for (const DialogItemTemplate& item : t.items) {
+        if (item.controlClass != ControlClass::Static || (item.style & SS_TYPEMASK) == SS_ICON)
+            continue;
+        const bool sameRow = item.y < edit.y + edit.cy && edit.y < item.y + item.cy;
+        if (sameRow && item.x + item.cx <= edit.x && (!beside || item.x > beside->x))
+            beside = &item;
+        const bool spansLeftEdge = item.x <= edit.x && edit.x < item.x + item.cx;
+        if (spansLeftEdge && item.y + item.cy <= edit.y && (!above || item.y > above->y))
+            above = &item;
+    }
+    return beside ? beside : above;
 }
 
 QWidget* createStatic(const DialogItemTemplate& item, QWidget* frame)
@@ -175,6 +193,9 @@ QWidget* DialogBuilder::CreateControl(const DialogItemTemplate& item, QWidget* f
     case ControlClass::Edit: {
         auto* edit = new QLineEdit(frame);
         edit->setValidator(new SingleLineValidator(edit));
+        edit->setMaxLength(std::numeric_limits<int>::max()); // Qt's default cuts at 32,767
+        if (const DialogItemTemplate* label = labelOf(m_template, item))
+            edit->setAccessibleName(staticText(*label));
         edit->setFrame(item.style & WS_BORDER);
         edit->setAlignment(Qt::AlignLeft);
         widget = edit;

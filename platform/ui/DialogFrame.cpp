@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 
 namespace {
 
@@ -49,6 +50,12 @@ void DialogFrame::Watch(QWidget* control)
     control->installEventFilter(this);
 }
 
+void DialogFrame::RememberFocus()
+{
+    if (QWidget* focus = focusWidget(); focus && focus != this)
+        m_pFocus = focus;
+}
+
 void DialogFrame::paintEvent(QPaintEvent*)
 {
     m_dialog.SendMessage(WM_PAINT);
@@ -63,8 +70,22 @@ void DialogFrame::closeEvent(QCloseEvent* event)
 
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && event->type() == QEvent::WindowDeactivate)
+        RememberFocus();
+    if (watched == this && event->type() == QEvent::WindowActivate && !focusWidget() && m_pFocus &&
+        m_pFocus->isEnabled() && m_pFocus->isVisible())
+        m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
     if (event->type() == QEvent::KeyPress)
         return HandleKey(static_cast<QKeyEvent*>(event));
+    // A button keeps Qt's shortcut for its mnemonic, which screen readers announce, but the
+    // press is the dialog manager's, as on the platform.
+    if (event->type() == QEvent::Shortcut) {
+        const QKeyCombination combination = static_cast<QShortcutEvent*>(event)->key()[0];
+        const int vk = virtualKey(combination.key());
+        if (vk >= 'A' && vk <= 'Z')
+            m_dialog.PreTranslateKey(vk, false, false, true);
+        return true;
+    }
     if (event->type() == QEvent::ContextMenu && watched == this) {
         OpenSystemMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -3,6 +3,7 @@
 // its controls into the dialog manager, and the system menu's keys and right-click.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class CDialog;
@@ -13,6 +14,9 @@ public:
 
     // Watches a control's key presses and right-clicks for the dialog.
     void Watch(QWidget* control);
+    // Notes the control that has the focus, which gets it back when the frame is next
+    // activated; done on deactivation, and by whoever disables the frame, which takes it.
+    void RememberFocus();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,4 +28,5 @@ private:
     void OpenSystemMenu(const QPoint& globalPosition);
 
     CDialog& m_dialog;
+    QPointer<QWidget> m_pFocus;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/base/Resources.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -15,7 +18,9 @@ HICON IconObject::Load(UINT id)
         return nullptr;
     auto object = std::make_unique<IconObject>();
     object->pixmap = QPixmap::fromImage(Render(*resource));
-    object->icon = QIcon(object->pixmap);
+    const QImage picture = object->pixmap.toImage();
+    for (int size : kThemeSizes)
+        object->icon.addPixmap(QPixmap::fromImage(AtSize(picture, size)));
     return (loaded[id] = std::move(object)).get();
 }
 
@@ -31,4 +36,18 @@ QImage IconObject::Render(const IconResource& resource)
         }
     }
     return image;
+}
+
+QImage IconObject::AtSize(const QImage& picture, int size)
+{
+    const int side = std::max(picture.width(), picture.height());
+    const int factor = size / side;
+    const QImage scaled =
+        factor >= 1
+            ? picture.scaled(picture.size() * factor, Qt::KeepAspectRatio, Qt::FastTransformation)
+            : picture.scaled(picture.size() / 2, Qt::KeepAspectRatio, Qt::FastTransformation);
+    QImage square(size, size, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    QPainter(&square).drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
+    return square;
 }

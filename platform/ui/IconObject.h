@@ -1,6 +1,6 @@
 // What an icon handle designates: the picture of an icon resource, made once per process
 // from the resource's palette rows and kept until the process ends, as the platform's
-// shared icons are.
+// shared icons are. Its Qt icon holds the picture at every theme size.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -19,4 +19,10 @@ struct IconObject {
     static HICON Load(UINT id);
     // The picture of an icon resource; needs no running application.
     static QImage Render(const IconResource& resource);
+    // The picture on a square of size pixels, scaled by a whole number (or halved) so every
+    // pixel stays sharp, and centred where the square is larger.
+    static QImage AtSize(const QImage& picture, int size);
+
+    // The sizes a desktop's icon theme asks for; the window icon carries them all.
+    static constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 };

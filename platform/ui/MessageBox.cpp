@@ -5,8 +5,10 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -34,9 +36,16 @@ int MessageBoxService::Show(CWnd* owner, const CString& text, const CString& cap
 {
     const QMessageBox::Icon icon =
         (type & MB_ICONEXCLAMATION) ? QMessageBox::Warning : QMessageBox::NoIcon;
+    QWidget* ownerWindow = owner && owner->Widget() ? owner->Widget()->window() : nullptr;
+    if (ownerWindow)
+        ownerWindow->winId(); // the box is the window's own even before the window is shown
     QMessageBox box(icon, QString::fromUtf8(caption.GetString()),
-                    QString::fromUtf8(text.GetString()), QMessageBox::Ok,
-                    owner ? owner->Widget() : nullptr);
+                    QString::fromUtf8(text.GetString()), QMessageBox::Ok, ownerWindow);
+    // The framework's boxes speak in the dialog font and have plain buttons.
+    if (ownerWindow)
+        box.setFont(ownerWindow->font());
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     HelpKeyFilter help;
     box.installEventFilter(&help);
     box.exec();

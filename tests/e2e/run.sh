@@ -106,6 +106,25 @@ expect_settings() {
 
 shot() { import -window "$1" "$shots/$case-$2.png" 2>/dev/null; }
 
+# Opens the about box of main window $1 through its system menu, from a right-click on a free
+# spot: a window manager may keep Alt+Space for a menu of its own.
+open_about_box() {
+    xdotool mousemove --window "$1" $((115 * 6 / 4)) $((58 * 11 / 8)) click 3
+    sleep 0.5
+    xdotool key Up Return
+}
+
+# The functions a window's Motif hints ask for, by name, sorted.
+motif_functions() {
+    local hints f names=()
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
+    f=$(( $(cut -d, -f2 <<<"$hints") ))
+    (( f & 2 )) && names+=(resize); (( f & 4 )) && names+=(move)
+    (( f & 8 )) && names+=(minimize); (( f & 16 )) && names+=(maximize)
+    (( f & 32 )) && names+=(close)
+    printf '%s\n' "${names[@]}" | sort | paste -sd' '
+}
+
 defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
 
 # --- the cases ------------------------------------------------------------------------------
@@ -189,12 +208,18 @@ case_renamed_executable() {
 case_installed_program() {
     [ -n "${BUILD_DIR:-}" ] || { echo "skipped: BUILD_DIR not given" >&2; return 0; }
     cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
-    desktop-file-validate "$work/prefix/share/applications/tolvane.desktop" ||
+    local id=io.github.tolvane.Tolvane size report
+    desktop-file-validate "$work/prefix/share/applications/$id.desktop" ||
         fail "the desktop entry is not valid"
-    appstreamcli validate --no-net "$work"/prefix/share/metainfo/*.metainfo.xml >/dev/null ||
-        fail "the metainfo is not valid"
-    [ "$(identify -format %wx%h "$work/prefix/share/icons/hicolor/32x32/apps/tolvane.png")" = 32x32 ] ||
-        fail "no 32 x 32 icon"
+    desktop-file-validate "$work/prefix/share/tolvane/autostart/$id.desktop" ||
+        fail "the autostart entry is not valid"
+    report=$(appstreamcli validate --pedantic --no-net "$work/prefix/share/metainfo/$id.metainfo.xml" 2>&1) ||
+        fail "the metainfo is not valid: $report"
+    grep -q '^[EW]:' <<<"$report" && fail "the metainfo has warnings: $report"
+    for size in 16 22 24 32 48 64 128 256; do
+        [ "$(identify -format %wx%h "$work/prefix/share/icons/hicolor/${size}x$size/apps/$id.png")" = "${size}x$size" ] ||
+            fail "no $size x $size icon"
+    done
     launch "$work/prefix/bin/Tolvane"
     local main
     main=$(window Tolvane) || fail "the installed program shows no window"
@@ -413,6 +438,159 @@ case_litter_and_lock() {
     true
 }
 
+# Shift+Tab from the checked "Start" leaves the radio group: back to the minute, the hour and
+# then "OK", whose Return closes; stuck in the group, Return would run the command instead.
+case_shift_tab_leaves_the_group() {
+    printf '[Merker]\nProgram=touch "%s/ran"\nHour=7\nMinute=30\nStatus=1\n' "$work" \
+        >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Tab Tab shift+Tab shift+Tab shift+Tab Return
+    wait_exit $app || fail "Return did not reach OK"
+    [ -e "$work/ran" ] && fail "Shift+Tab stayed in the radio group"
+    true
+}
+
+# After the about box the control that had the focus has it again; $1 names a window manager
+# to run, if any.
+case_focus_after_the_about_box() {
+    [ -z "${1:-}" ] || { "$1" >/dev/null 2>&1 & sleep 1; }
+    launch
+    local main about
+    main=$(window Tolvane) || fail "no main window"
+    click_dlu "$main" 10 70 165 14 # the command field
+    open_about_box "$main"
+    about=$(window 'Info über Tolvane') || fail "no about box"
+    keys "$about" Escape
+    sleep 0.5
+    xdotool type --delay 20 "touch $work/typed"
+    xdotool key Return
+    sleep 1
+    [ -e "$work/typed" ] || fail "what was typed after the about box went nowhere"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+case_focus_after_the_about_box_under_openbox() { case_focus_after_the_about_box openbox; }
+
+# The command line is ignored: not even Qt's own options take effect.
+case_command_line_ignored() {
+    launch "$program" -platform offscreen -reverse
+    local main
+    main=$(window Tolvane) || fail "-platform offscreen took effect"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# A screen reader's view over AT-SPI: roles, names, key bindings and checked states.
+case_screen_reader() {
+    dbus-run-session -- bash -c '
+        /usr/libexec/at-spi-bus-launcher --launch-immediately &
+        sleep 1
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "$2" &
+        app=$!
+        /usr/bin/python3 "$3/atspi_tree.py" Tolvane 20 >"$1/tree"
+        kill $app' _ "$work" "$program" "$here" >"$work/stdout" 2>&1
+    local line
+    for line in '0|dialog|Tolvane|showing' '1|radio button|Stop|checked' '1|radio button|Start|unchecked' \
+        '1|text|Hour' '1|text|Minute' '1|text|Program to start:' '1|text|Time:'; do
+        grep -qxF "$line" "$work/tree" || fail "no '$line' in"$'\n'"$(cat "$work/tree")"
+    done
+    grep -q '^1|push button|Start|Alt+S' "$work/tree" ||
+        fail "no key binding for &Start in"$'\n'"$(cat "$work/tree")"
+}
+
+# Under a window manager: the main window can be minimised and closed but not maximised, the
+# about box only closed; a message box belongs to its dialog.
+case_decorations_under_openbox() {
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    launch
+    local main about box actions
+    main=$(window Tolvane) || fail "no main window"
+    actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+    case $actions in *MINIMIZE*) ;; *) fail "main window cannot be minimised: $actions" ;; esac
+    case $actions in *CLOSE*) ;; *) fail "main window cannot be closed: $actions" ;; esac
+    case $actions in *MAXIMIZE*) fail "main window can be maximised: $actions" ;; esac
+    open_about_box "$main"
+    about=$(window 'Info über Tolvane') || fail "no about box"
+    # openbox keeps a minimise button whatever the hints say; they must still ask for none.
+    actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+    case $actions in *MAXIMIZE*) fail "about box: $actions" ;; esac
+    case $actions in *CLOSE*) ;; *) fail "the about box cannot be closed: $actions" ;; esac
+    local asks
+    asks=" $(motif_functions "$about") "
+    [[ $asks == *" close "* && $asks != *mize* ]] || fail "the about box asks for:$asks"
+    keys "$about" Escape
+    sleep 0.5
+    keys "$main" ctrl+a 2 4
+    click_dlu "$main" 135 40 31 10 # "Start": the range message
+    sleep 1
+    box=$(xdotool search --onlyvisible --name '^Tolvane$' | grep -v "^$main\$" | head -1)
+    [ -n "$box" ] || fail "no message box"
+    xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" ||
+        fail "the message box does not belong to the main window"
+    keys "$box" Return
+    sleep 0.5
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# Natively on a Wayland compositor, with no X server at all: the window is shown, and closing
+# it saves, both seen through AT-SPI as a screen reader user would work it.
+case_wayland() {
+    local run=$work/run
+    mkdir -p -m 700 "$run"
+    XDG_RUNTIME_DIR=$run weston --backend=headless-backend.so --socket=wl-e2e --idle-time=0 \
+        >"$work/weston.log" 2>&1 &
+    for _ in $(seq 100); do [ -S "$run/wl-e2e" ] && break; sleep 0.1; done
+    [ -S "$run/wl-e2e" ] || fail "weston did not start: $(cat "$work/weston.log")"
+    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wl-e2e dbus-run-session -- bash -c '
+        /usr/libexec/at-spi-bus-launcher --launch-immediately &
+        sleep 1
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "$2" >"$1/stdout" 2>&1 &
+        app=$!
+        /usr/bin/python3 "$3/atspi_tree.py" Tolvane 20 set:Hour=7 press:OK >"$1/tree"
+        for _ in $(seq 50); do kill -0 $app 2>/dev/null || exit 0; sleep 0.1; done
+        kill $app; exit 1' _ "$work" "$program" "$here" || fail "OK did not end the program"
+    grep -q '^0|dialog|Tolvane|showing$' "$work/tree" ||
+        fail "no window shown:"$'\n'"$(cat "$work/tree")"
+    grep -qi 'xcb\|X11' "$work/stdout" && fail "it ran on X11"
+    expect_settings $'[Merker]\nProgram=\nHour=7\nMinute=0\nStatus=0'
+}
+
+# A display that is named but cannot be opened: one line naming it, status 1, the settings
+# untouched.
+case_display_unreachable() {
+    printf '[Merker]\nHour=7\n' >"$work/Tolvane.INI"
+    DISPLAY=:93 launch
+    wait $app
+    local status=$?
+    [ $status = 1 ] || fail "ended with status $status"
+    [ "$(wc -l <"$work/stdout")" = 1 ] || fail "said more than one line"
+    grep -q ':93' "$work/stdout" || fail "did not name the display"
+    [ "$(settings)" = $'[Merker]\nHour=7' ] || fail "the settings changed"
+}
+
+# The autostart entry, installed ready to copy, starts the program as a desktop session
+# would: its Exec line, with the field codes the XDG rules allow, run through the shell.
+case_autostart_entry() {
+    [ -n "${BUILD_DIR:-}" ] || { echo "skipped: BUILD_DIR not given" >&2; return 0; }
+    cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
+    local entry=$work/prefix/share/tolvane/autostart/io.github.tolvane.Tolvane.desktop command
+    [ -f "$entry" ] || fail "no autostart entry"
+    grep -q '^Hidden=true' "$entry" && fail "the entry is hidden"
+    command=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[fFuUdDnNickvm]//g')
+    [ -n "$command" ] || fail "no Exec line"
+    launch env PATH="$work/prefix/bin:$PATH" sh -c "$command"
+    local main
+    main=$(window Tolvane) || fail "the autostart entry started no window"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    expect_settings "$defaults"
+}
+
 # --- the runner -----------------------------------------------------------------------------
 
 run_case() {
@@ -456,7 +634,9 @@ else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
         installed_program two_copies_close_together settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost pasted_lines \
-        unicode_settings_file litter_and_lock
+        unicode_settings_file litter_and_lock shift_tab_leaves_the_group \
+        focus_after_the_about_box focus_after_the_about_box_under_openbox command_line_ignored \
+        screen_reader decorations_under_openbox wayland display_unreachable autostart_entry
     # The timed cases last longer than a minute; one of them keeps every core busy.
     run_batch daily_start daily_start_under_load
 fi

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+# Prints what a screen reader learns of the windows of application NAME over AT-SPI, one
+# line per object: depth, role, name, and for objects with actions their key bindings, the
+# checked state of check boxes and radio buttons, and whether a window is showing. Then does
+# what the further arguments say, as a screen reader user would: set:NAME=TEXT replaces the
+# text of the field called NAME, press:NAME presses the button called NAME.
+#   atspi_tree.py NAME SECONDS [set:NAME=TEXT | press:NAME]...
+import sys
+import time
+
+import pyatspi
+
+
+def walk(accessible, depth):
+    line = [str(depth), accessible.getRoleName(), accessible.name or ""]
+    try:
+        action = accessible.queryAction()
+        line += [action.getKeyBinding(i) for i in range(action.nActions)
+                 if action.getKeyBinding(i)]
+    except NotImplementedError:
+        pass
+    if accessible.getRole() in (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX):
+        line.append("checked" if accessible.getState().contains(pyatspi.STATE_CHECKED)
+                    else "unchecked")
+    if depth == 0 and accessible.getState().contains(pyatspi.STATE_SHOWING):
+        line.append("showing")
+    print("|".join(line), flush=True)
+    for child in accessible:
+        if child is not None:
+            walk(child, depth + 1)
+
+
+def find(accessible, name):
+    if accessible.name == name:
+        return accessible
+    for child in accessible:
+        found = find(child, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def act(app, command):
+    verb, _, rest = command.partition(":")
+    name, _, text = rest.partition("=")
+    target = find(app, name)
+    if target is None:
+        raise SystemExit("nothing called " + name)
+    if verb == "set":
+        target.queryEditableText().setTextContents(text)
+    elif verb == "press":
+        target.queryAction().doAction(0)
+
+
+def main():
+    name = sys.argv[1]
+    deadline = time.time() + float(sys.argv[2] if len(sys.argv) > 2 else 20)
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name and app.childCount > 0:
+                for window in app:
+                    walk(window, 0)
+                for command in sys.argv[3:]:
+                    act(app, command)
+                return 0
+        time.sleep(0.2)
+    print("no application named " + name, file=sys.stderr)
+    return 1
+
+
+sys.exit(main())

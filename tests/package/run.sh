@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Debian package: built with CPack from a Release build, checked with lintian, installed
+# with apt-get, started from /usr/bin under a private Xvfb, and removed again, leaving
+# nothing of it but the user's settings file.   run.sh SOURCE_DIR
+set -euo pipefail
+source_dir=$(realpath "$1")
+if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: installing a package needs root"
+    exit 0
+fi
+if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q 'install ok installed'; then
+    echo "skipped: tolvane is installed on this machine already"
+    exit 0
+fi
+work=$(mktemp -d)
+xvfb=
+app=
+trap 'kill $app $xvfb 2>/dev/null; apt-get remove -y -qq tolvane >/dev/null 2>&1; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake -S "$source_dir" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF >/dev/null
+cmake --build "$work/release" -j"$(nproc)" >/dev/null
+(cd "$work/release" && cpack -G DEB >/dev/null)
+deb=$(ls "$work"/release/tolvane_*_*.deb)
+[ "$(basename "$deb")" = "tolvane_1.0.0.1_$(dpkg --print-architecture).deb" ] || fail "named $deb"
+
+dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/bin/Tolvane >"$work/Tolvane"
+file "$work/Tolvane" | grep -q ', stripped' || fail "the binary is not stripped"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-liberation; do
+    grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+lintian --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || true
+grep '^E:' "$work/lintian" && fail "lintian reports errors"
+
+apt-get install -y -qq "$deb" >/dev/null || fail "apt-get install failed"
+dpkg -L tolvane | sort >"$work/files"
+[ -x /usr/bin/Tolvane ] || fail "no /usr/bin/Tolvane"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+mkdir -p "$work/config"
+XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 &
+app=$!
+for _ in $(seq 200); do
+    main=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | head -1)
+    [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the installed program shows no window: $(cat "$work/stdout")"
+sleep 0.7
+xdotool windowfocus --sync "$main" key Escape
+wait $app || fail "the program ended with status $?"
+app=
+[ -f "$work/config/Tolvane.INI" ] || fail "no settings were written"
+
+apt-get remove -y -qq tolvane >/dev/null || fail "apt-get remove failed"
+while read -r path; do
+    [ -d "$path" ] && continue # folders shared with other packages stay
+    [ -e "$path" ] && fail "$path is left after removal"
+done <"$work/files"
+[ -f "$work/config/Tolvane.INI" ] || fail "the removal took the user's settings"
+echo "package: ok ($(basename "$deb"))"
