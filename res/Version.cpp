@@ -1,5 +1,5 @@
-// The version block: German (Germany), Unicode code page, a debug build of a 32-bit
-// Windows application, as the original shipped.
+// The version block: language German (Germany), Unicode code page 1200, and the fixed part's
+// flags saying a debug build of an application for 32-bit Windows.
 #include "res/Resource.h"
 #include "res/ResourceTables.h"
 

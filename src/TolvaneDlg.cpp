@@ -27,6 +27,7 @@ protected:
 
 CTolvaneDlg::CTolvaneDlg(CWnd* pParent)
     : CDialog(IDD_MAIN_DIALOG, pParent),
+      // The clock and the shell are bound for the dialog's life, as Seam documents.
       m_scheduler(*this, *this, Seam<LocalClock>::current(), Seam<CommandInterpreter>::current())
 {
     SettingsProfile::Load(*this, *AfxGetApp());

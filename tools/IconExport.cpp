@@ -20,11 +20,11 @@ int main(int argc, char** argv)
     if (!icon)
         return 1;
     QGuiApplication app(argc, argv); // painting needs one
-    const QImage picture = IconObject::Render(*icon);
+    const QImage picture = IconObject::picture(*icon);
     for (int size : IconObject::kThemeSizes) {
         const QString folder = QString("%1/%2x%2/apps").arg(argv[1]).arg(size);
         if (!QDir().mkpath(folder) ||
-            !IconObject::AtSize(picture, size).save(folder + "/" + argv[2] + ".png", "PNG"))
+            !IconObject::atSize(picture, size).save(folder + "/" + argv[2] + ".png", "PNG"))
             return 1;
     }
     return 0;

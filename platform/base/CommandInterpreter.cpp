@@ -36,7 +36,7 @@ int CommandInterpreter::System(const CString& command)
     pid_t pid = 0;
     if (::posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0)
         return -1;
-    const int end = EndRequest::Fd();
+    const int end = EndRequest::fd();
     const int child = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (end < 0 || child < 0) {
         if (child >= 0)

@@ -21,7 +21,7 @@ extern "C" void onEndSignal(int signal)
 
 } // namespace
 
-void EndRequest::Install()
+void EndRequest::install()
 {
     if (pipeFds[0] >= 0 || ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -29,16 +29,16 @@ void EndRequest::Install()
     action.sa_handler = onEndSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-        ::sigaction(signal, &action, nullptr);
+    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        ::sigaction(number, &action, nullptr);
 }
 
-int EndRequest::Fd()
+int EndRequest::fd()
 {
     return pipeFds[0];
 }
 
-int EndRequest::Signal()
+int EndRequest::signal()
 {
     return requestedBy;
 }

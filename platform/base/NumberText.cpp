@@ -9,7 +9,7 @@ bool isBlank(char c)
 }
 } // namespace
 
-bool ParseUnsignedText(std::string_view text, UINT& value)
+bool number::parseUnsigned(std::string_view text, UINT& value)
 {
     size_t at = 0;
     while (at < text.size() && isBlank(text[at]))

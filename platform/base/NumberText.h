@@ -6,5 +6,9 @@
 
 #include <string_view>
 
+namespace number {
+
 // Stores the number in value and returns true, or returns false and leaves value alone.
-bool ParseUnsignedText(std::string_view text, UINT& value);
+bool parseUnsigned(std::string_view text, UINT& value);
+
+} // namespace number

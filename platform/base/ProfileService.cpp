@@ -119,7 +119,7 @@ WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName)
 {
     if (batch.depth++ > 0)
         return;
-    m_bOuter = true;
+    m_outer = true;
     makeFolders(m_path.substr(0, m_path.find_last_of('/') + 1)); // only a write needs it
     // The file itself is not locked: each write replaces it, and the lock would go with it.
     batch.lockFd = openLock(m_path);
@@ -129,17 +129,17 @@ WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName)
 
 WriteLock::~WriteLock()
 {
-    if (m_bOuter)
-        Commit();
+    if (m_outer)
+        commit();
     --batch.depth;
-    if (!m_bOuter)
+    if (!m_outer)
         return;
     if (batch.lockFd >= 0)
         ::close(batch.lockFd); // releases the lock
     batch = Batch{};
 }
 
-bool WriteLock::Stage(LPCSTR section, LPCSTR key, LPCSTR value)
+bool WriteLock::stage(LPCSTR section, LPCSTR key, LPCSTR value)
 {
     FileStore& store = Seam<FileStore>::current();
     if (batch.path != m_path) {
@@ -159,9 +159,9 @@ bool WriteLock::Stage(LPCSTR section, LPCSTR key, LPCSTR value)
     return true;
 }
 
-bool WriteLock::Commit()
+bool WriteLock::commit()
 {
-    if (!m_bOuter || !batch.dirty)
+    if (!m_outer || !batch.dirty)
         return true;
     batch.dirty = false;
     return Seam<FileStore>::current().replace(batch.path, ini::encode(batch.file));
@@ -225,5 +225,5 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     }
     // Alone, this is a batch of one write; inside a caller's batch it lands with the others.
     profile::WriteLock writes(fileName);
-    return writes.Stage(section, key, value) && writes.Commit() ? TRUE : FALSE;
+    return writes.stage(section, key, value) && writes.commit() ? TRUE : FALSE;
 }

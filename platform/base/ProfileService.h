@@ -30,13 +30,13 @@ public:
     WriteLock& operator=(const WriteLock&) = delete;
 
     // Sets key in the batch's text of the file; false when the file cannot be read.
-    bool Stage(LPCSTR section, LPCSTR key, LPCSTR value);
+    bool stage(LPCSTR section, LPCSTR key, LPCSTR value);
     // Writes the batch now if this is the outermost lock; true when nothing failed.
-    bool Commit();
+    bool commit();
 
 private:
     std::string m_path;
-    bool m_bOuter = false;
+    bool m_outer = false;
 };
 
 // The path that fileName stands for.
@@ -46,7 +46,8 @@ std::string resolvePath(const std::string& fileName);
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName);
 
 // A profile integer as Windows reads it: an optional sign, then decimal digits up to the first
-// other character; no digits give 0. Wraps around like the 32-bit original.
+// other character; no digits give 0. The value wraps around in 32 bits, so "-1" and
+// "4294967295" read alike.
 UINT parseInteger(const std::string& value);
 
 } // namespace profile

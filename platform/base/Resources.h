@@ -35,13 +35,10 @@ struct StringResource {
     LPCSTR text;
 };
 
-// A paletted icon: each row is a string of palette letters, '.' for a transparent pixel.
+// An icon: its picture in XPM, the lines of an XPM image's string array.
 struct IconResource {
     UINT id;
-    int width;
-    int height;
-    std::span<const std::uint32_t> palette; // 0xRRGGBB for the letters 'a', 'b', ...
-    std::span<const LPCSTR> rows;
+    std::span<const LPCSTR> xpm;
 };
 
 struct VersionString {

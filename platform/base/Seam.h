@@ -1,6 +1,8 @@
 // One replaceable instance of a platform boundary (the file store, the clock, the shell, the
 // message box, the help viewer). The program uses current(); a test installs its own
-// derived instance for a scope and the real one comes back afterwards.
+// derived instance for a scope and the real one comes back afterwards. An object that keeps
+// what current() gave it (the main dialog hands its clock and shell to the scheduler when it
+// is built) keeps that instance for its life, so a test installs its own before building it.
 #pragma once
 
 template <class Boundary> class Seam {

@@ -71,7 +71,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
 
 } // namespace
 
-void Accessibility::Install()
+void Accessibility::install()
 {
     static const bool installed = (QAccessible::installFactory(factory), true);
     (void)installed;

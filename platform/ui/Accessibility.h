@@ -6,5 +6,5 @@
 class Accessibility {
 public:
     // Installs the interfaces for the widgets the dialog templates become; once is enough.
-    static void Install();
+    static void install();
 };

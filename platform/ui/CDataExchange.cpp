@@ -7,6 +7,8 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
 
 #include <stdexcept>
 #include <string>
@@ -34,6 +36,38 @@ void setTextIfChanged(CWnd& item, const CString& text)
 }
 
 } // namespace
+
+CWnd* CDataExchange::s_pLockedOut = nullptr;
+std::set<std::pair<CWnd*, UINT_PTR>> CDataExchange::s_heldTicks;
+
+CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
+    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog),
+      m_pPreviousLockedOut(std::exchange(s_pLockedOut, dialog))
+{
+}
+
+CDataExchange::~CDataExchange()
+{
+    s_pLockedOut = m_pPreviousLockedOut;
+    if (s_pLockedOut == m_pDlgWnd || !m_pDlgWnd->Widget())
+        return; // an outer exchange of the same window still runs
+    for (auto held = s_heldTicks.begin(); held != s_heldTicks.end();) {
+        if (held->first != m_pDlgWnd) {
+            ++held;
+            continue;
+        }
+        CWnd* window = held->first;
+        const UINT_PTR id = held->second;
+        QTimer::singleShot(0, window->Widget(), [window, id] { window->DeliverTimer(id); });
+        held = s_heldTicks.erase(held);
+    }
+}
+
+void CDataExchange::HoldTick(UINT_PTR id)
+{
+    if (s_pLockedOut)
+        s_heldTicks.insert({s_pLockedOut, id});
+}
 
 CWnd* CDataExchange::PrepareCtrl(int id)
 {
@@ -77,7 +111,7 @@ void DDX_Text(CDataExchange* pDX, int id, UINT& value)
     }
     const auto* edit = qobject_cast<const QLineEdit*>(item->Widget());
     const std::string text = edit ? edit->text().left(kNumberTextLength).toStdString() : "";
-    if (!ParseUnsignedText(text, value)) {
+    if (!number::parseUnsigned(text, value)) {
         AfxMessageBox(AFX_IDP_PARSE_UINT, MB_ICONEXCLAMATION);
         pDX->Fail();
     }
@@ -100,7 +134,7 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value)
     if (pDX->m_bSaveAndValidate)
         value = -1;
     int index = 0;
-    for (CButton* button : pDX->m_pDlgWnd->RadioGroup(first)) {
+    for (CButton* button : CButton::RadioGroup(*pDX->m_pDlgWnd, first)) {
         if (pDX->m_bSaveAndValidate) {
             if (button->GetCheck())
                 value = index;

@@ -1,11 +1,16 @@
 // The data exchange between a dialog's controls and its members: the context that one
 // UpdateData passes through DoDataExchange, and the exchange and validation functions for
 // texts, unsigned numbers with a range, and radio groups. A failing field is reported to the
-// user, focused with its text selected, and ends the exchange through Fail().
+// user, focused with its text selected, and ends the exchange through Fail(). An exchange is
+// not re-entrant, so while one runs its window is locked out: the window ignores its controls'
+// notifications, and its timer ticks wait until the exchange ends.
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+
+#include <set>
+#include <utility>
 
 class CWnd;
 
@@ -14,10 +19,16 @@ class CUserException {};
 
 class CDataExchange {
 public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate)
-        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
-    {
-    }
+    // Locks dialog out for the lifetime of the exchange.
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate);
+    ~CDataExchange();
+    CDataExchange(const CDataExchange&) = delete;
+    CDataExchange& operator=(const CDataExchange&) = delete;
+
+    // The window whose exchange is running, or nullptr.
+    static CWnd* LockedOutWindow() { return s_pLockedOut; }
+    // Keeps a tick of timer id of the locked-out window until its exchange has ended.
+    static void HoldTick(UINT_PTR id);
 
     CWnd* PrepareCtrl(int id);
     CWnd* PrepareEditCtrl(int id);
@@ -27,6 +38,10 @@ public:
     CWnd* m_pDlgWnd;
 
 private:
+    static CWnd* s_pLockedOut;
+    static std::set<std::pair<CWnd*, UINT_PTR>> s_heldTicks;
+
+    CWnd* m_pPreviousLockedOut;
     CWnd* m_pLastControl = nullptr;
     bool m_bEditLastControl = false;
 };

@@ -38,9 +38,9 @@ const MessageMap* CDialog::GetThisMessageMap()
 
 void CDialog::Create(const DialogTemplate& dialogTemplate)
 {
-    Accessibility::Install();
+    Accessibility::install();
     const DialogBuilder builder(dialogTemplate);
-    auto* frame = static_cast<DialogFrame*>(builder.CreateFrame(*this));
+    auto* frame = static_cast<DialogFrame*>(builder.createFrame(*this));
     Attach(frame, 0, dialogTemplate.style);
     for (const DialogItemTemplate& item : dialogTemplate.items) {
         std::unique_ptr<CWnd> control;
@@ -50,9 +50,9 @@ void CDialog::Create(const DialogTemplate& dialogTemplate)
             control = std::make_unique<CButton>();
         else
             control = std::make_unique<CWnd>();
-        QWidget* widget = builder.CreateControl(item, frame);
+        QWidget* widget = builder.createControl(item, frame);
         CWnd* added = AddChild(std::move(control), widget, item.id, item.style);
-        frame->Watch(widget);
+        frame->watch(widget);
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             QObject::connect(button, &QAbstractButton::clicked,
                              [this, added] { OnControlClicked(added); });
@@ -61,6 +61,9 @@ void CDialog::Create(const DialogTemplate& dialogTemplate)
 
 INT_PTR CDialog::DoModal()
 {
+    // One dialog runs one modal loop at a time; entered again from inside it, it refuses.
+    if (std::find(s_modalStack.begin(), s_modalStack.end(), this) != s_modalStack.end())
+        return -1;
     const DialogTemplate* dialogTemplate = FindDialogResource(m_nIDTemplate);
     if (!dialogTemplate)
         return -1;
@@ -70,7 +73,7 @@ INT_PTR CDialog::DoModal()
     const bool disableOwner = owner && owner->IsWindowEnabled();
     if (disableOwner) {
         if (auto* frame = dynamic_cast<DialogFrame*>(owner->Widget()))
-            frame->RememberFocus();
+            frame->rememberFocus();
         owner->EnableWindow(FALSE);
     }
 
@@ -202,7 +205,7 @@ void CDialog::OnControlClicked(CWnd* control)
 
 void CDialog::CheckRadio(CWnd* radio)
 {
-    for (CButton* button : RadioGroup(radio))
+    for (CButton* button : CButton::RadioGroup(*this, radio))
         button->SetCheck(button == radio);
 }
 
@@ -307,7 +310,7 @@ CWnd* CDialog::NextTabStop(CWnd* from, bool backwards) const
     // Tab and Shift+Tab leave a radio group, whichever of its buttons they start from.
     std::vector<CButton*> ownGroup;
     if (auto* radio = dynamic_cast<CButton*>(from); radio && radio->IsRadio())
-        ownGroup = RadioGroup(radio);
+        ownGroup = CButton::RadioGroup(*this, radio);
     for (int step = 1; step <= count; ++step) {
         int index = at < 0 ? (backwards ? count - step : step - 1)
                            : ((at + (backwards ? -step : step)) % count + count) % count;
@@ -318,7 +321,7 @@ CWnd* CDialog::NextTabStop(CWnd* from, bool backwards) const
             continue;
         // Tabbing into a radio group lands on its checked button.
         if (auto* radio = dynamic_cast<CButton*>(candidate); radio && radio->IsRadio())
-            for (CButton* button : RadioGroup(radio))
+            for (CButton* button : CButton::RadioGroup(*this, radio))
                 if (button->GetCheck())
                     return button;
         return candidate;
@@ -329,7 +332,7 @@ CWnd* CDialog::NextTabStop(CWnd* from, bool backwards) const
 CWnd* CDialog::NextRadioInGroup(CWnd* from, bool backwards) const
 {
     // Moving past either end of the group wraps around.
-    const std::vector<CButton*> radios = RadioGroup(from);
+    const std::vector<CButton*> radios = CButton::RadioGroup(*this, from);
     const auto self = std::find(radios.begin(), radios.end(), from);
     if (self == radios.end())
         return nullptr;

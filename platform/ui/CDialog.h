@@ -16,7 +16,8 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
-    // IDOK or IDCANCEL as passed to EndDialog, or -1 when the template cannot be realised.
+    // IDOK or IDCANCEL as passed to EndDialog, or -1 when the template cannot be realised or
+    // the dialog's own modal run is already under way.
     virtual INT_PTR DoModal();
     void EndDialog(int result);
     virtual BOOL OnInitDialog();

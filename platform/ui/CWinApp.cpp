@@ -106,5 +106,5 @@ void CWinApp::WinHelp(DWORD data, UINT command)
 
 HICON CWinApp::LoadIcon(UINT id) const
 {
-    return IconObject::Load(id);
+    return IconObject::load(id);
 }

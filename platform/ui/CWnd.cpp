@@ -1,7 +1,6 @@
 #include "platform/ui/CWnd.h"
 
 #include "platform/base/Seam.h"
-#include "platform/ui/CButton.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CPaintDC.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -36,8 +34,6 @@ QString toQString(LPCSTR text)
 
 } // namespace
 
-CWnd* CWnd::s_pLockoutNotifyWindow = nullptr;
-
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()
@@ -54,7 +50,6 @@ CWnd::~CWnd()
 QWidget* CWnd::ReleaseWindow()
 {
     m_timers.clear();
-    m_heldTimers.clear();
     m_pSystemMenu.reset();
     QWidget* widget = std::exchange(m_pWidget, nullptr);
     m_children.clear();
@@ -117,7 +112,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     // A control's notification during this window's data exchange is ignored, as if handled.
-    if (lParam != 0 && s_pLockoutNotifyWindow == this)
+    if (lParam != 0 && CDataExchange::LockedOutWindow() == this)
         return TRUE;
     return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
 }
@@ -213,25 +208,6 @@ bool CWnd::IsChild(const CWnd* control) const
                        [control](const auto& child) { return child.get() == control; });
 }
 
-std::vector<CButton*> CWnd::RadioGroup(const CWnd* control) const
-{
-    const auto at = std::find_if(m_children.begin(), m_children.end(),
-                                 [control](const auto& child) { return child.get() == control; });
-    std::vector<CButton*> radios;
-    if (at == m_children.end())
-        return radios;
-    auto first = at;
-    while (first != m_children.begin() && !((*first)->GetStyle() & WS_GROUP))
-        --first;
-    auto last = at + 1;
-    while (last != m_children.end() && !((*last)->GetStyle() & WS_GROUP))
-        ++last;
-    for (auto it = first; it != last; ++it)
-        if (auto* button = dynamic_cast<CButton*>(it->get()); button && button->IsRadio())
-            radios.push_back(button);
-    return radios;
-}
-
 void CWnd::SetWindowText(LPCSTR text)
 {
     const QString value = toQString(text);
@@ -325,8 +301,8 @@ void CWnd::DeliverTimer(UINT_PTR id)
 {
     // The exchange is not re-entrant: a tick arriving inside a message box of this window's own
     // exchange would start a second one, so it waits until the exchange has ended.
-    if (s_pLockoutNotifyWindow == this) {
-        m_heldTimers.insert(id);
+    if (CDataExchange::LockedOutWindow() == this) {
+        CDataExchange::HoldTick(id);
         return;
     }
     SendMessage(WM_TIMER, id, 0);
@@ -344,8 +320,6 @@ CMenu* CWnd::GetSystemMenu(BOOL revert)
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
-    CWnd* const previous = s_pLockoutNotifyWindow;
-    s_pLockoutNotifyWindow = this;
     BOOL ok = FALSE;
     try {
         DoDataExchange(&dx);
@@ -354,11 +328,6 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
         // The field's own message has been shown.
     } catch (...) {
         AfxMessageBox(AFX_IDP_INTERNAL_FAILURE, MB_ICONEXCLAMATION);
-    }
-    s_pLockoutNotifyWindow = previous;
-    if (s_pLockoutNotifyWindow != this && !m_heldTimers.empty() && m_pWidget) {
-        for (UINT_PTR id : std::exchange(m_heldTimers, {}))
-            QTimer::singleShot(0, m_pWidget, [this, id] { DeliverTimer(id); });
     }
     return ok;
 }

@@ -9,10 +9,8 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
-class CButton;
 class CDataExchange;
 class CMenu;
 class QWidget;
@@ -50,15 +48,10 @@ public:
     // The stand-in's own surface: the widget, and the window a widget belongs to.
     QWidget* Widget() const { return m_pWidget; }
     static CWnd* FromWidget(const QWidget* widget);
-    // The window whose data exchange is running; its control notifications are ignored.
-    static CWnd* LockedOutWindow() { return s_pLockoutNotifyWindow; }
     // Controls in creation order.
     const std::vector<std::unique_ptr<CWnd>>& Children() const { return m_children; }
     // Whether control is one of this window's controls.
     bool IsChild(const CWnd* control) const;
-    // The radio buttons of the group that control is in, in creation order. A group runs from
-    // a control with the group style up to the next one.
-    std::vector<CButton*> RadioGroup(const CWnd* control) const;
     // Delivers a tick of timer id as WM_TIMER, or holds it while the window's own exchange runs.
     void DeliverTimer(UINT_PTR id);
     // Sends a control's notification to this window as WM_COMMAND.
@@ -93,14 +86,11 @@ private:
         LPARAM lParam;
     };
 
-    static CWnd* s_pLockoutNotifyWindow;
-
     QWidget* m_pWidget = nullptr;
     int m_nID = 0;
     Message m_current{};
     std::vector<std::unique_ptr<CWnd>> m_children;
     std::map<UINT_PTR, std::unique_ptr<WindowTimer>> m_timers;
-    std::set<UINT_PTR> m_heldTimers;
     std::unique_ptr<CMenu> m_pSystemMenu;
     HICON m_hIconBig = nullptr;
     HICON m_hIconSmall = nullptr;

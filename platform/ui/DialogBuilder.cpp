@@ -135,7 +135,7 @@ QWidget* createStatic(const DialogItemTemplate& item, QWidget* frame)
 {
     auto* label = new QLabel(frame);
     if ((item.style & SS_TYPEMASK) == SS_ICON) {
-        label->setPixmap(IconObject::Load(static_cast<UINT>(std::stoi(item.text)))->pixmap);
+        label->setPixmap(IconObject::load(static_cast<UINT>(std::stoi(item.text)))->pixmap);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
@@ -162,13 +162,13 @@ DialogBuilder::DialogBuilder(const DialogTemplate& dialogTemplate)
     m_baseY = metrics.height();
 }
 
-QRect DialogBuilder::ToPixels(short x, short y, short cx, short cy) const
+QRect DialogBuilder::toPixels(short x, short y, short cx, short cy) const
 {
     return QRect(mulDiv(x, m_baseX, 4), mulDiv(y, m_baseY, 8), mulDiv(cx, m_baseX, 4),
                  mulDiv(cy, m_baseY, 8));
 }
 
-QWidget* DialogBuilder::CreateFrame(CDialog& dialog) const
+QWidget* DialogBuilder::createFrame(CDialog& dialog) const
 {
     const DialogTemplate& t = m_template;
     // An application window has a taskbar entry; other dialogs stay with their owner.
@@ -181,12 +181,12 @@ QWidget* DialogBuilder::CreateFrame(CDialog& dialog) const
     auto* frame = new DialogFrame(dialog, flags);
     frame->setWindowTitle(QString::fromUtf8(t.caption));
     frame->setFont(m_font);
-    const QRect client = ToPixels(t.x, t.y, t.cx, t.cy);
+    const QRect client = toPixels(t.x, t.y, t.cx, t.cy);
     frame->setFixedSize(client.size());
     return frame;
 }
 
-QWidget* DialogBuilder::CreateControl(const DialogItemTemplate& item, QWidget* frame) const
+QWidget* DialogBuilder::createControl(const DialogItemTemplate& item, QWidget* frame) const
 {
     QWidget* widget = nullptr;
     switch (item.controlClass) {
@@ -208,7 +208,7 @@ QWidget* DialogBuilder::CreateControl(const DialogItemTemplate& item, QWidget* f
         widget = createStatic(item, frame);
         break;
     }
-    QRect geometry = ToPixels(item.x, item.y, item.cx, item.cy);
+    QRect geometry = toPixels(item.x, item.y, item.cx, item.cy);
     const bool isIcon =
         item.controlClass == ControlClass::Static && (item.style & SS_TYPEMASK) == SS_ICON;
     if (isIcon) // an icon control takes the size of its icon

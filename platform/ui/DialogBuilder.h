@@ -15,12 +15,12 @@ class DialogBuilder {
 public:
     explicit DialogBuilder(const DialogTemplate& dialogTemplate);
 
-    QWidget* CreateFrame(CDialog& dialog) const;
-    QWidget* CreateControl(const DialogItemTemplate& item, QWidget* frame) const;
-    QRect ToPixels(short x, short y, short cx, short cy) const;
+    QWidget* createFrame(CDialog& dialog) const;
+    QWidget* createControl(const DialogItemTemplate& item, QWidget* frame) const;
+    QRect toPixels(short x, short y, short cx, short cy) const;
 
-    int BaseUnitX() const { return m_baseX; }
-    int BaseUnitY() const { return m_baseY; }
+    int baseUnitX() const { return m_baseX; }
+    int baseUnitY() const { return m_baseY; }
 
 private:
     const DialogTemplate& m_template;

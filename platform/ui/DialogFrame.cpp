@@ -45,12 +45,12 @@ DialogFrame::DialogFrame(CDialog& dialog, Qt::WindowFlags flags)
     installEventFilter(this);
 }
 
-void DialogFrame::Watch(QWidget* control)
+void DialogFrame::watch(QWidget* control)
 {
     control->installEventFilter(this);
 }
 
-void DialogFrame::RememberFocus()
+void DialogFrame::rememberFocus()
 {
     if (QWidget* focus = focusWidget(); focus && focus != this)
         m_pFocus = focus;
@@ -71,12 +71,12 @@ void DialogFrame::closeEvent(QCloseEvent* event)
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::WindowDeactivate)
-        RememberFocus();
+        rememberFocus();
     if (watched == this && event->type() == QEvent::WindowActivate && !focusWidget() && m_pFocus &&
         m_pFocus->isEnabled() && m_pFocus->isVisible())
         m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
     if (event->type() == QEvent::KeyPress)
-        return HandleKey(static_cast<QKeyEvent*>(event));
+        return handleKey(static_cast<QKeyEvent*>(event));
     // A button keeps Qt's shortcut for its mnemonic, which screen readers announce, but the
     // press is the dialog manager's, as on the platform.
     if (event->type() == QEvent::Shortcut) {
@@ -87,13 +87,13 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::ContextMenu && watched == this) {
-        OpenSystemMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        openSystemMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
     return false;
 }
 
-bool DialogFrame::HandleKey(QKeyEvent* key)
+bool DialogFrame::handleKey(QKeyEvent* key)
 {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
@@ -102,7 +102,7 @@ bool DialogFrame::HandleKey(QKeyEvent* key)
     // Alt+Space opens the system menu where the window manager leaves it to the program; the
     // menu key opens it everywhere.
     if ((key->key() == Qt::Key_Space && alt && !ctrl && !shift) || key->key() == Qt::Key_Menu) {
-        OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
+        openSystemMenu(mapToGlobal(QPoint(0, 0)));
         return true;
     }
     const int vk = virtualKey(key->key());
@@ -110,7 +110,7 @@ bool DialogFrame::HandleKey(QKeyEvent* key)
            m_dialog.PreTranslateKey(vk, shift || key->key() == Qt::Key_Backtab, ctrl, alt);
 }
 
-void DialogFrame::OpenSystemMenu(const QPoint& globalPosition)
+void DialogFrame::openSystemMenu(const QPoint& globalPosition)
 {
     CMenu* menu = m_dialog.GetSystemMenu(FALSE);
     if (!menu)

@@ -13,10 +13,10 @@ public:
     DialogFrame(CDialog& dialog, Qt::WindowFlags flags);
 
     // Watches a control's key presses and right-clicks for the dialog.
-    void Watch(QWidget* control);
+    void watch(QWidget* control);
     // Notes the control that has the focus, which gets it back when the frame is next
     // activated; done on deactivation, and by whoever disables the frame, which takes it.
-    void RememberFocus();
+    void rememberFocus();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,8 +24,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool HandleKey(QKeyEvent* key);
-    void OpenSystemMenu(const QPoint& globalPosition);
+    bool handleKey(QKeyEvent* key);
+    void openSystemMenu(const QPoint& globalPosition);
 
     CDialog& m_dialog;
     QPointer<QWidget> m_pFocus;

@@ -1,5 +1,5 @@
-// What an icon handle designates: the picture of an icon resource, made once per process
-// from the resource's palette rows and kept until the process ends, as the platform's
+// What an icon handle designates: the picture of an icon resource, read once per process
+// from its XPM and kept until the process ends, as the platform's
 // shared icons are. Its Qt icon holds the picture at every theme size.
 #pragma once
 
@@ -16,12 +16,12 @@ struct IconObject {
     QIcon icon;
 
     // The icon of resource id, or nullptr when there is none.
-    static HICON Load(UINT id);
-    // The picture of an icon resource; needs no running application.
-    static QImage Render(const IconResource& resource);
-    // The picture on a square of size pixels, scaled by a whole number (or halved) so every
+    static HICON load(UINT id);
+    // The picture of an icon resource.
+    static QImage picture(const IconResource& resource);
+    // The image on a square of size pixels, scaled by a whole number (or halved) so every
     // pixel stays sharp, and centred where the square is larger.
-    static QImage AtSize(const QImage& picture, int size);
+    static QImage atSize(const QImage& image, int size);
 
     // The sizes a desktop's icon theme asks for; the window icon carries them all.
     static constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};

@@ -44,10 +44,10 @@ SessionEnd::SessionEnd(std::string programName)
     name = std::move(programName);
     qtHandler = qInstallMessageHandler(onQtMessage);
     std::atexit(onExit);
-    EndRequest::Install();
-    if (EndRequest::Fd() < 0)
+    EndRequest::install();
+    if (EndRequest::fd() < 0)
         return;
-    m_endRequest = std::make_unique<QSocketNotifier>(EndRequest::Fd(), QSocketNotifier::Read);
+    m_endRequest = std::make_unique<QSocketNotifier>(EndRequest::fd(), QSocketNotifier::Read);
     QObject::connect(m_endRequest.get(), &QSocketNotifier::activated, [this] {
         m_endRequest->setEnabled(false); // the request stays readable; one is enough
         CDialog::CloseAllModal();

@@ -46,7 +46,7 @@ WindowTimer::~WindowTimer()
     ::close(m_fd);
 }
 
-microseconds WindowTimer::DelayToNextTick(microseconds now, UINT elapse)
+microseconds WindowTimer::delayToNextTick(microseconds now, UINT elapse)
 {
     const microseconds period = std::chrono::milliseconds(elapse);
     if (elapse % 1000 != 0)
@@ -58,7 +58,7 @@ microseconds WindowTimer::DelayToNextTick(microseconds now, UINT elapse)
 void WindowTimer::schedule()
 {
     const microseconds now = wallClockNow();
-    const microseconds delay = DelayToNextTick(now, m_elapse);
+    const microseconds delay = delayToNextTick(now, m_elapse);
     m_due = now + delay;
     arm(delay);
 }

@@ -21,7 +21,7 @@ public:
     WindowTimer& operator=(const WindowTimer&) = delete;
 
     // How long after now the next tick is due, for a period of elapse milliseconds.
-    static std::chrono::microseconds DelayToNextTick(std::chrono::microseconds now, UINT elapse);
+    static std::chrono::microseconds delayToNextTick(std::chrono::microseconds now, UINT elapse);
 
 private:
     void schedule();

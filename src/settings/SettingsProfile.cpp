@@ -25,7 +25,8 @@ void Save(const ScheduleState& state, CWinAppProfile& app)
     // The four keys land together in one replace of the file, so neither a crash nor another
     // copy closing at the same moment can leave a mix of old and new values.
     const auto batch = app.BatchProfileWrites();
-    // Hour and minute are held unsigned but stored signed, as the original did.
+    // Hour and minute are held unsigned but stored in signed decimal: an hour of 4294967295
+    // is stored as -1, and reads back as the same 32 bits.
     app.WriteProfileString(kSection, "Program", state.m_strProgram);
     app.WriteProfileInt(kSection, "Hour", static_cast<int>(state.m_nHour));
     app.WriteProfileInt(kSection, "Minute", static_cast<int>(state.m_nMinute));

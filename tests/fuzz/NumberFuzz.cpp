@@ -10,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     UINT value = 12345;
-    if (!ParseUnsignedText(text, value)) {
+    if (!number::parseUnsigned(text, value)) {
         if (value != 12345)
             std::abort();
         return 0;
     }
     UINT again = 0;
-    if (!ParseUnsignedText(std::to_string(value), again) || again != value)
+    if (!number::parseUnsigned(std::to_string(value), again) || again != value)
         std::abort();
     if (text.find('-') != std::string::npos)
         std::abort();

@@ -53,20 +53,21 @@ TEST(LocalClock, AReadJustAfterASecondBeginsSeesThatSecond)
     }
 }
 
+// The clock is read once, at a time of the test's choosing, so no minute can begin between
+// the program's reading and the test's.
 TEST(LocalClock, FollowsTzAfterTzset)
 {
+    struct FixedClock : LocalClock {
+        TimePoint Now() override { return TimePoint(std::chrono::seconds(1797400000)); }
+    } clock; // 2026-12-16 05:46:40 UTC
     EnvGuard zone("TZ", "XYZ-5:30");
-    LocalClock clock;
     clock.Tzset();
     int hour = -1;
     int minute = -1;
-    std::time_t now = std::time(nullptr);
     ASSERT_TRUE(clock.LocalHourMinute(hour, minute));
-    std::tm utc;
-    ::gmtime_r(&now, &utc);
-    int expected = (utc.tm_hour * 60 + utc.tm_min + 330) % 1440;
-    EXPECT_EQ(hour * 60 + minute, expected);
-    ::unsetenv("TZ");
+    EXPECT_EQ(hour, 11);
+    EXPECT_EQ(minute, 16);
+    EXPECT_EQ(std::string(clock.TimeOfDay().GetString()), "11:16:40");
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "tests/ui/MainDialogFixture.h"
 
 #include <QTest>
+#include <gtest/gtest-spi.h>
+
+#include <stdexcept>
 
 using namespace ui_testing;
 
@@ -24,6 +27,30 @@ TEST(DialogPlatform, AMissingTemplateGivesMinusOne)
     CDialog dialog(9999);
     EXPECT_EQ(dialog.DoModal(), -1);
     EXPECT_EQ(dialog.Widget(), nullptr);
+}
+
+TEST(DialogPlatform, ADialogRunsOneModalLoopAtATime)
+{
+    CDialog dialog(IDD_ABOUTBOX);
+    INT_PTR inner = 0;
+    const INT_PTR outer = runModal(dialog, [&] {
+        inner = dialog.DoModal();
+        EXPECT_EQ(CDialog::ActiveModal(), &dialog);
+        EXPECT_NE(dialog.Widget(), nullptr);
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(inner, -1);
+    EXPECT_EQ(outer, IDOK);
+}
+
+TEST(DialogPlatform, WhatAScriptThrowsInsideTheLoopFailsOnlyItsTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CDialog dialog(IDD_ABOUTBOX);
+            runModal(dialog, [] { throw std::runtime_error("no such control"); });
+        },
+        "no such control");
 }
 
 TEST(DialogPlatform, AnUnexpectedFailureInAnExchangeIsReported)

@@ -1,6 +1,5 @@
 #include "TolvaneDlg.h"
 
-#include "platform/base/NumberText.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialogBuilder.h"
@@ -33,10 +32,10 @@ TEST_F(MainDialog, TemplateIsRealisedControlByControl)
     ASSERT_EQ(t.items.size(), 15u);
     run([&](CTolvaneDlg& dlg) {
         const DialogBuilder units(t);
-        EXPECT_EQ(units.BaseUnitX(), 6);
+        EXPECT_EQ(units.baseUnitX(), 6);
         QWidget* frame = dlg.Widget();
         EXPECT_EQ(frame->windowTitle(), "Tolvane");
-        EXPECT_EQ(frame->size(), units.ToPixels(0, 0, 242, 93).size());
+        EXPECT_EQ(frame->size(), units.toPixels(0, 0, 242, 93).size());
         EXPECT_EQ(frame->minimumSize(), frame->maximumSize()); // no sizing frame
         EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -48,7 +47,7 @@ TEST_F(MainDialog, TemplateIsRealisedControlByControl)
             SCOPED_TRACE(item.text);
             EXPECT_EQ(child.GetDlgCtrlID(), item.id);
             EXPECT_EQ(child.GetStyle(), item.style);
-            EXPECT_EQ(child.Widget()->geometry(), units.ToPixels(item.x, item.y, item.cx, item.cy));
+            EXPECT_EQ(child.Widget()->geometry(), units.toPixels(item.x, item.y, item.cx, item.cy));
             CString caption;
             child.GetWindowText(caption);
             if (item.controlClass != ControlClass::Edit) {
@@ -95,38 +94,6 @@ TEST_F(MainDialog, TabFollowsTheTemplateAndArrowsMoveInTheRadioGroup)
         EXPECT_TRUE(edit(dlg, IDC_HOUR)->isReadOnly());
     });
 }
-
-struct NumberCase {
-    const char* name;
-    const char* text;
-    bool parses;
-    UINT value;
-};
-
-class NumberText : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(NumberText, ParsesAsTheExchangeDoes)
-{
-    const NumberCase& c = GetParam();
-    UINT value = 77;
-    EXPECT_EQ(ParseUnsignedText(c.text, value), c.parses);
-    EXPECT_EQ(value, c.parses ? c.value : 77u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumberText,
-    ::testing::Values(
-        NumberCase{"blank_seven_blank", " 7 ", true, 7}, NumberCase{"plus_seven", "+7", true, 7},
-        NumberCase{"zero", "0", true, 0}, NumberCase{"double_zero", "00", true, 0},
-        NumberCase{"tabs", "\t12\t", true, 12}, NumberCase{"plus_zero", "+0", false, 0},
-        NumberCase{"minus_one", "-1", false, 0}, NumberCase{"minus_zero", "-0", false, 0},
-        NumberCase{"empty", "", false, 0}, NumberCase{"blanks", "  ", false, 0},
-        NumberCase{"plus_alone", "+", false, 0}, NumberCase{"trailing_letter", "7a", false, 0},
-        NumberCase{"decimal", "7.5", false, 0}, NumberCase{"hex", "0x7", false, 0},
-        NumberCase{"inner_blank", "1 2", false, 0},
-        NumberCase{"eleven_nines", "99999999999", true, 4294967295u},
-        NumberCase{"largest", "4294967295", true, 4294967295u}),
-    [](const auto& row) { return std::string(row.param.name); });
 
 struct PullCase {
     const char* name;

@@ -1,13 +1,14 @@
 #include "platform/base/Resources.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinUser.h"
+#include "platform/ui/IconObject.h"
 #include "res/Resource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,16 +48,42 @@ TEST(Resources, StringsAndIconAreThere)
     EXPECT_EQ(about, "Inf&o über Tolvane...");
     CString missing;
     EXPECT_FALSE(missing.LoadString(0xE000)); // no title string: the executable names the app
-    const IconResource& icon = *FindIconResource(IDR_MAINFRAME);
-    EXPECT_EQ(icon.width, 32);
-    EXPECT_EQ(icon.height, 32);
-    EXPECT_EQ(icon.palette.size(), 16u);
-    ASSERT_EQ(icon.rows.size(), 32u);
-    for (LPCSTR row : icon.rows) {
-        ASSERT_EQ(std::string(row).size(), 32u);
-        for (const char c : std::string(row))
-            EXPECT_TRUE(c == '.' || (c >= 'a' && c <= 'p')) << row;
+    // Icon 128 reads as a 32 x 32 picture of at most 16 colours and transparency.
+    const QImage picture = IconObject::picture(*FindIconResource(IDR_MAINFRAME));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(32, 32));
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 0)
+                colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+    EXPECT_LE(colours.size(), 16u);
+}
+
+// What a slip in a template would break: a control outside its frame, two controls of one id
+// that the program tells apart, a resource the program loads that is not there.
+TEST(Resources, TemplatesHoldTogether)
+{
+    for (UINT id : {IDD_MAIN_DIALOG, IDD_ABOUTBOX}) {
+        const DialogTemplate* t = FindDialogResource(id);
+        ASSERT_NE(t, nullptr) << id;
+        std::set<int> ids;
+        for (const DialogItemTemplate& item : t->items) {
+            EXPECT_GE(item.x, 0) << id << " " << item.text;
+            EXPECT_GE(item.y, 0) << id << " " << item.text;
+            EXPECT_LE(item.x + item.cx, t->cx) << id << " " << item.text;
+            EXPECT_LE(item.y + item.cy, t->cy) << id << " " << item.text;
+            if (item.id != IDC_STATIC) {
+                EXPECT_TRUE(ids.insert(item.id).second) << id << ": id " << item.id << " twice";
+            }
+            EXPECT_TRUE(item.style & WS_CHILD) << id << " " << item.text;
+        }
     }
+    for (UINT string : {IDS_ABOUTBOX, AFX_IDP_PARSE_UINT, AFX_IDP_PARSE_INT_RANGE,
+                        AFX_IDP_FAILED_TO_LAUNCH_HELP, AFX_IDP_INTERNAL_FAILURE})
+        EXPECT_NE(FindStringResource(string), nullptr) << string;
+    EXPECT_NE(FindIconResource(IDR_MAINFRAME), nullptr);
 }
 
 TEST(Resources, AboutTemplateIsAsDesigned)

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -52,14 +53,20 @@ int RecordedShell::System(const CString& command)
 INT_PTR runModal(CDialog& dialog, const std::function<void()>& script)
 {
     // The script waits until the dialog is up: its initialisation may run loops of its own.
+    // What it throws is the test's failure; thrown on into Qt's event loop it would end the
+    // whole run.
     std::function<void()> start = [&] {
         if (!dialog.Widget() || !dialog.Widget()->isVisible()) {
             QTimer::singleShot(10, start);
             return;
         }
-        if (!QTest::qWaitForWindowActive(dialog.Widget()))
-            throw std::runtime_error("the dialog never became active");
-        script();
+        try {
+            if (!QTest::qWaitForWindowActive(dialog.Widget()))
+                throw std::runtime_error("the dialog never became active");
+            script();
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << "inside the modal loop: " << failure.what();
+        }
         if (!dialog.HasEnded())
             dialog.EndDialog(IDCANCEL);
     };

@@ -119,7 +119,7 @@ TEST_F(WindowEvents, MinimisedWindowPaintsTheIconCentred)
         // The frame's own painting; its controls are not shown while it is minimised.
         QImage shot(frame->size(), QImage::Format_RGB32);
         frame->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        const QImage icon = IconObject::Load(IDR_MAINFRAME)->pixmap.toImage();
+        const QImage icon = IconObject::load(IDR_MAINFRAME)->pixmap.toImage();
         const int x = (shot.width() - 32 + 1) / 2;
         const int y = (shot.height() - 32 + 1) / 2;
         int compared = 0;

@@ -75,7 +75,7 @@ protected:
 
 constexpr microseconds kDay = 24h;
 
-TEST(WindowTimer, DelayToNextTick)
+TEST(WindowTimer, delayToNextTick)
 {
     struct Row {
         const char* name;
@@ -91,7 +91,7 @@ TEST(WindowTimer, DelayToNextTick)
         {"a period of no whole seconds", kDay + 123ms, 250, 250000us},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(WindowTimer::DelayToNextTick(row.now, row.elapse).count(), row.delay.count())
+        EXPECT_EQ(WindowTimer::delayToNextTick(row.now, row.elapse).count(), row.delay.count())
             << row.name;
 }
 

@@ -26,7 +26,7 @@ const IconResource* FindIconResource(UINT id)
     return nullptr;
 }
 
-// Strings are resources, which only the window half links in.
+// Strings are resources, linked in only where resources are shown.
 BOOL CString::LoadString(UINT id)
 {
     const LPCSTR text = FindStringResource(id);
