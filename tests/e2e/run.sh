@@ -65,13 +65,46 @@ window() {
 
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
+# Starts window manager $1 on the case's display and waits until it manages the screen.
+start_window_manager() {
+    "$1" >/dev/null 2>&1 &
+    wait_for 10 wm_running || fail "$1 did not start"
+}
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+lock_held() { ! flock -n "$work" true; }
+
+windows_are() { [ "$(windows_named "$1")" = "$2" ]; }
+
+# Whether the time field of main window $1 shows a time, which it does once armed.
+is_armed() { [[ "$(field_text "$1" 10 20)" =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]; }
+
 keys() { xdotool windowfocus --sync "$1" && sleep 0.2 && xdotool key --delay 50 "${@:2}"; }
 
-# Clicks a control of the main window at its centre, given in dialog units (x, y, cx, cy);
-# the main window's font gives 6 pixels per 4 units across and 11 per 8 down.
+# The main window's size in pixels and its font's base units on the case's display, as the
+# program realises them: dialog_units says, so no case depends on this machine's fonts.
+dialog_units() {
+    read -r dlg_width dlg_height base_x base_y < <("${DIALOG_UNITS:?DIALOG_UNITS names the dialog_units helper}")
+    [ -n "$base_y" ] || fail "dialog_units said nothing"
+}
+
+# Pixels for dialog units $1 along base unit $2 per $3 units, rounded as the program rounds.
+pixels() { echo $(( ($1 * $2 + $3 / 2) / $3 )); }
+
+# Clicks a control of the main window at its centre, given in dialog units (x, y, cx, cy),
+# with button $6 (default 1).
 click_dlu() {
-    local x=$(( ($2 + $4 / 2) * 6 / 4 )) y=$(( ($3 + $5 / 2) * 11 / 8 ))
-    xdotool mousemove --window "$1" $x $y click 1
+    [ -n "${base_y:-}" ] || dialog_units
+    xdotool mousemove --window "$1" "$(pixels $(($2 + $4 / 2)) "$base_x" 4)" \
+        "$(pixels $(($3 + $5 / 2)) "$base_y" 8)" click "${6:-1}"
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
 }
 
 # The text of an edit field at dialog units x, y, read back through the clipboard.
@@ -109,10 +142,13 @@ shot() { import -window "$1" "$shots/$case-$2.png" 2>/dev/null; }
 # Opens the about box of main window $1 through its system menu, from a right-click on a free
 # spot: a window manager may keep Alt+Space for a menu of its own.
 open_about_box() {
-    xdotool mousemove --window "$1" $((115 * 6 / 4)) $((58 * 11 / 8)) click 3
-    sleep 0.5
+    click_dlu "$1" 113 56 4 4 3
+    wait_for 5 menu_open || fail "no system menu"
     xdotool key Up Return
 }
+
+# Whether a menu (a window without a name) has opened over the windows of the program.
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)" -gt 1 ]; }
 
 # The functions a window's Motif hints ask for, by name, sorted.
 motif_functions() {
@@ -134,8 +170,9 @@ case_first_run() {
     local main
     main=$(window Tolvane) || fail "no main window"
     shot "$main" window
-    [ "$(identify -format %wx%h "$shots/$case-window.png")" = 363x128 ] ||
-        fail "the window is not the template's 363 x 128 pixels"
+    dialog_units
+    [ "$(identify -format %wx%h "$shots/$case-window.png")" = "${dlg_width}x$dlg_height" ] ||
+        fail "the window is not the template's $dlg_width x $dlg_height pixels"
     [ "$(field_text "$main" 90 20)" = 0 ] || fail "hour does not show 0"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
@@ -160,14 +197,14 @@ case_daily_start() {
 }
 
 case_enter_runs_and_blocks() {
-    printf '[Merker]\nProgram=sleep 3; date +%%s.%%N > "%s/done"\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; sleep 3; date +%%s.%%N > "%s/done"\n' "$work" \
+        "$work" >"$work/Tolvane.INI"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
     keys "$main" Return # the hour field has the focus
-    sleep 1
+    wait_for 5 test -e "$work/started" || fail "the command did not start"
     keys "$main" Escape # waits in the queue while the command runs
-    sleep 1
     [ -e "$work/done" ] && fail "the command ended too early"
     kill -0 $app 2>/dev/null || fail "the window closed while the command was running"
     wait_exit $app 10 || fail "Escape was lost"
@@ -180,13 +217,11 @@ case_hour_24() {
     main=$(window Tolvane) || fail "no main window"
     keys "$main" ctrl+a 2 4
     click_dlu "$main" 135 40 31 10 # "Start"
-    sleep 0.5
-    [ "$(windows_named Tolvane)" = 2 ] || fail "no message box captioned Tolvane"
+    wait_for 5 windows_are Tolvane 2 || fail "no message box captioned Tolvane"
     box=$(xdotool search --onlyvisible --name '^Tolvane$' | grep -v "^$main\$" | head -1)
     shot "$box" message
     keys "$box" Return
-    sleep 0.5
-    [ "$(windows_named Tolvane)" = 1 ] || fail "the message box did not close"
+    wait_for 5 windows_are Tolvane 1 || fail "the message box did not close"
     [ "$(field_text "$main" 90 20)" = 0 ] || fail "hour does not show 0"
     click_dlu "$main" 185 40 50 14 # "OK" pulls the radio index too
     wait_exit $app || fail "OK did not end the program"
@@ -335,7 +370,7 @@ case_signals_save() {
         main=$(window Tolvane) || fail "$sig: no main window"
         keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
         click_dlu "$main" 135 40 31 10 # "Start" pulls and arms
-        sleep 0.3
+        wait_for 5 is_armed "$main" || fail "$sig: \"Start\" did not arm"
         kill -$sig $app
         wait_exit $app || fail "SIG$sig did not end the program"
         expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
@@ -345,15 +380,15 @@ case_signals_save() {
 # While a command runs the window is blocked, yet the settings are written within a second of
 # the signal; the program ends once the command has.
 case_signal_while_a_command_runs() {
-    printf '[Merker]\nProgram=sleep 4; touch "%s/done"\nHour=3\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; sleep 4; touch "%s/done"\nHour=3\n' "$work" \
+        "$work" >"$work/Tolvane.INI"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
     keys "$main" ctrl+a 9 Return # the launch pulls hour 9
-    sleep 1
+    wait_for 5 test -e "$work/started" || fail "the command did not start"
     kill -TERM $app
-    sleep 1
-    grep -q '^Hour=9$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
+    wait_for 1 grep -q '^Hour=9$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
     [ -e "$work/done" ] && fail "the command was cut short"
     wait_exit $app 10 || fail "the program did not end after the command"
     [ -e "$work/done" ] || fail "the command did not finish"
@@ -369,7 +404,7 @@ case_display_lost() {
         main=$(window Tolvane) || fail "$how: no main window"
         keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
         click_dlu "$main" 135 40 31 10
-        sleep 0.3
+        wait_for 5 is_armed "$main" || fail "$how: \"Start\" did not arm"
         case $how in
         server_killed) kill $xvfb ;;
         window_killed) xdotool windowkill "$main" ;;
@@ -395,8 +430,7 @@ case_pasted_lines() {
     printf 'touch "%s/ran"\ntouch "%s/second"\n' "$work" "$work" | xclip -selection clipboard
     click_dlu "$main" 10 70 165 14 # the command field
     keys "$main" ctrl+a ctrl+v Return
-    sleep 1
-    [ -e "$work/ran" ] || fail "the first line did not run"
+    wait_for 5 test -e "$work/ran" || fail "the first line did not run"
     [ -e "$work/second" ] && fail "the second line ran"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
@@ -429,7 +463,7 @@ case_litter_and_lock() {
     local main
     main=$(window Tolvane) || fail "no main window"
     flock "$work" sleep 60 &
-    sleep 0.3
+    wait_for 5 lock_held || fail "nobody holds the lock"
     keys "$main" ctrl+a 5
     click_dlu "$main" 185 40 50 14
     wait_exit $app 8 || fail "closing waited for the lock"
@@ -455,7 +489,7 @@ case_shift_tab_leaves_the_group() {
 # After the about box the control that had the focus has it again; $1 names a window manager
 # to run, if any.
 case_focus_after_the_about_box() {
-    [ -z "${1:-}" ] || { "$1" >/dev/null 2>&1 & sleep 1; }
+    [ -z "${1:-}" ] || start_window_manager "$1"
     launch
     local main about
     main=$(window Tolvane) || fail "no main window"
@@ -463,11 +497,10 @@ case_focus_after_the_about_box() {
     open_about_box "$main"
     about=$(window 'Info über Tolvane') || fail "no about box"
     keys "$about" Escape
-    sleep 0.5
+    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
     xdotool type --delay 20 "touch $work/typed"
     xdotool key Return
-    sleep 1
-    [ -e "$work/typed" ] || fail "what was typed after the about box went nowhere"
+    wait_for 5 test -e "$work/typed" || fail "what was typed after the about box went nowhere"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
@@ -504,8 +537,7 @@ case_screen_reader() {
 # Under a window manager: the main window can be minimised and closed but not maximised, the
 # about box only closed; a message box belongs to its dialog.
 case_decorations_under_openbox() {
-    openbox >/dev/null 2>&1 &
-    sleep 1
+    start_window_manager openbox
     launch
     local main about box actions
     main=$(window Tolvane) || fail "no main window"
@@ -523,16 +555,16 @@ case_decorations_under_openbox() {
     asks=" $(motif_functions "$about") "
     [[ $asks == *" close "* && $asks != *mize* ]] || fail "the about box asks for:$asks"
     keys "$about" Escape
-    sleep 0.5
+    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
     keys "$main" ctrl+a 2 4
     click_dlu "$main" 135 40 31 10 # "Start": the range message
-    sleep 1
+    wait_for 5 windows_are Tolvane 2 || fail "no message box"
     box=$(xdotool search --onlyvisible --name '^Tolvane$' | grep -v "^$main\$" | head -1)
     [ -n "$box" ] || fail "no message box"
     xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" ||
         fail "the message box does not belong to the main window"
     keys "$box" Return
-    sleep 0.5
+    wait_for 5 windows_are Tolvane 1 || fail "the message box stayed"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }

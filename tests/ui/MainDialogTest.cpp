@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,8 +33,16 @@ TEST_F(MainDialog, TemplateIsRealisedControlByControl)
     ASSERT_EQ(t.items.size(), 15u);
     run([&](CTolvaneDlg& dlg) {
         const DialogBuilder units(t);
-        EXPECT_EQ(units.baseUnitX(), 6);
         QWidget* frame = dlg.Widget();
+        // The base units follow the dialog's font as the platform computes them: the average
+        // width of the Latin letters, rounded, and the character height.
+        const QFontMetrics metrics(frame->font());
+        const int letters =
+            metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const int baseX = (letters / 26 + 1) / 2;
+        const int baseY = metrics.height();
+        EXPECT_EQ(units.baseUnitX(), baseX);
+        EXPECT_EQ(units.baseUnitY(), baseY);
         EXPECT_EQ(frame->windowTitle(), "Tolvane");
         EXPECT_EQ(frame->size(), units.toPixels(0, 0, 242, 93).size());
         EXPECT_EQ(frame->minimumSize(), frame->maximumSize()); // no sizing frame
@@ -54,7 +63,13 @@ TEST_F(MainDialog, TemplateIsRealisedControlByControl)
                 EXPECT_EQ(caption.Bytes(), item.text);
             }
         }
-        EXPECT_EQ(dlg.Children()[0]->Widget()->geometry(), QRect(135, 28, 30, 19));
+        // The hour field, 90, 20, 20 x 14 units, rounded to the nearest pixel.
+        const auto pixels = [](int count, int base, int per) {
+            return (count * base + per / 2) / per;
+        };
+        EXPECT_EQ(dlg.Children()[0]->Widget()->geometry(),
+                  QRect(pixels(90, baseX, 4), pixels(20, baseY, 8), pixels(20, baseX, 4),
+                        pixels(14, baseY, 8)));
         EXPECT_TRUE(control<QPushButton>(dlg, IDC_START_NOW)->isDefault());
         EXPECT_FALSE(control<QPushButton>(dlg, IDOK)->isDefault());
         EXPECT_TRUE(control<QPushButton>(dlg, static_cast<int>(ID_HELP))->isVisible());
