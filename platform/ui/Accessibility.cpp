@@ -1,23 +1,12 @@
 #include "platform/ui/Accessibility.h"
 
+#include "platform/ui/DialogBuilder.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/RadioButton.h"
 
 #include <QAccessibleWidget>
 
 namespace {
-
-// A caption without its mnemonic marks; "&&" stands for '&'.
-QString withoutMnemonic(const QString& caption)
-{
-    QString text;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size())
-            ++i;
-        text += caption[i];
-    }
-    return text;
-}
 
 class RadioButtonAccessible : public QAccessibleWidget {
 public:
@@ -30,7 +19,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return withoutMnemonic(button()->text());
+            return DialogBuilder::withoutMnemonic(button()->text());
         return QAccessibleWidget::text(kind);
     }
 

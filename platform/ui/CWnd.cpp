@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -293,7 +294,12 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
 {
     if (!m_pWidget)
         return 0;
-    m_timers[id] = std::make_unique<WindowTimer>(*this, id, elapse);
+    try {
+        m_timers[id] = std::make_unique<WindowTimer>(*this, id, elapse);
+    } catch (const std::runtime_error&) {
+        m_timers.erase(id);
+        return 0; // the system has no timer left
+    }
     return id;
 }
 

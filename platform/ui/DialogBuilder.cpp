@@ -80,15 +80,7 @@ int mulDiv(int number, int numerator, int denominator)
 QString staticText(const DialogItemTemplate& item)
 {
     const QString text = QString::fromUtf8(item.text);
-    if (item.style & SS_NOPREFIX)
-        return text;
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
+    return (item.style & SS_NOPREFIX) ? text : DialogBuilder::withoutMnemonic(text);
 }
 
 QWidget* createButton(const DialogItemTemplate& item, QWidget* frame)
@@ -149,6 +141,17 @@ QWidget* createStatic(const DialogItemTemplate& item, QWidget* frame)
 }
 
 } // namespace
+
+QString DialogBuilder::withoutMnemonic(const QString& caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
 
 DialogBuilder::DialogBuilder(const DialogTemplate& dialogTemplate)
     : m_template(dialogTemplate), m_font(templateFont(dialogTemplate))

@@ -19,6 +19,9 @@ public:
     QWidget* createControl(const DialogItemTemplate& item, QWidget* frame) const;
     QRect toPixels(short x, short y, short cx, short cy) const;
 
+    // A caption as shown: '&' marks the mnemonic and "&&" stands for '&'.
+    static QString withoutMnemonic(const QString& caption);
+
     int baseUnitX() const { return m_baseX; }
     int baseUnitY() const { return m_baseY; }
 
