@@ -14,7 +14,7 @@ if [ "$kind" = test ]; then
     packages+=(
         libgtest-dev googletest libbenchmark-dev
         xvfb xauth xdotool faketime xclip imagemagick python3 python3-xlib x11-utils
-        openbox dbus-daemon at-spi2-core python3-pyatspi x11-session-utils weston
+        openbox dbus-daemon at-spi2-core python3-pyatspi x11-session-utils x11-xserver-utils weston
         desktop-file-utils appstream dpkg-dev lintian file
     )
 fi

@@ -623,6 +623,46 @@ case_autostart_entry() {
     expect_settings "$defaults"
 }
 
+# The centre of the Nth window below the top-level window named $1 (counted as xwininfo lists
+# them), in root coordinates: xsm's buttons have no names.
+centre_of() {
+    xwininfo -root -tree | awk -v name="\"$1\":" -v n="$2" '
+        index($0, name) { inside = 1; next }
+        inside && /^     0x/ { exit }
+        inside && $2 == "(has" && ++seen == n + 1 {
+            split($6, size, "[x+]"); split($7, at, "+")
+            print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
+}
+
+# Logging out of an XSMP session (Debian's xsm, shut down "with checkpoint") closes the window
+# and so saves the settings.
+case_xsmp_logout() {
+    export HOME=$work
+    echo "$program" >"$HOME/.xsmstartup"
+    XDG_CONFIG_HOME=$work xsm >"$work/stdout" 2>&1 &
+    local main
+    main=$(window Tolvane) || fail "xsm did not start the program"
+    xdotool windowmove "$main" 400 400 # off xsm's own window; there is no window manager
+    keys "$main" ctrl+a 1 2
+    click_dlu "$main" 135 40 31 10 # "Start" pulls hour 12
+    wait_for 5 is_armed "$main" || fail "\"Start\" did not arm"
+    # xsm: Shutdown, its menu's "with Checkpoint", a session name, and the dialog's Shutdown.
+    read -r x y < <(centre_of 'xsm: Default' 4)
+    [ -n "$y" ] || fail "no xsm window"
+    xdotool mousemove "$x" "$y" mousedown 1
+    sleep 0.3
+    xdotool mousemove_relative 0 28 mouseup 1
+    wait_for 5 windows_are Shutdown 1 || fail "xsm shows no shutdown dialog"
+    read -r x y < <(centre_of Shutdown 2)
+    xdotool mousemove "$x" "$y" click 1
+    xdotool windowfocus "$(xdotool search --onlyvisible --name '^Shutdown$' | head -1)"
+    xdotool mousemove "$x" "$y" type Default
+    read -r x y < <(centre_of Shutdown 11)
+    xdotool mousemove "$x" "$y" click 1
+    wait_for 10 test -z "$(pgrep -f -x "$program")" || fail "the program did not end at logout"
+    grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "logout did not save: $(settings)"
+}
+
 # --- the runner -----------------------------------------------------------------------------
 
 run_case() {
@@ -668,7 +708,8 @@ else
         signals_save signal_while_a_command_runs display_lost pasted_lines \
         unicode_settings_file litter_and_lock shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox command_line_ignored \
-        screen_reader decorations_under_openbox wayland display_unreachable autostart_entry
+        screen_reader decorations_under_openbox wayland display_unreachable autostart_entry \
+        xsmp_logout
     # The timed cases last longer than a minute; one of them keeps every core busy.
     run_batch daily_start daily_start_under_load
 fi
