@@ -65,12 +65,12 @@ void WindowTimer::schedule()
 
 void WindowTimer::arm(microseconds delay)
 {
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(delay.count() / 1000000);
-    spec.it_value.tv_nsec = static_cast<long>(delay.count() % 1000000 * 1000);
-    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
-        spec.it_value.tv_nsec = 1; // zero would disarm the timer
-    ::timerfd_settime(m_fd, 0, &spec, nullptr);
+    itimerspec timeout{};
+    timeout.it_value.tv_sec = static_cast<time_t>(delay.count() / 1000000);
+    timeout.it_value.tv_nsec = static_cast<long>(delay.count() % 1000000 * 1000);
+    if (timeout.it_value.tv_sec == 0 && timeout.it_value.tv_nsec == 0)
+        timeout.it_value.tv_nsec = 1; // zero would disarm the timer
+    ::timerfd_settime(m_fd, 0, &timeout, nullptr);
 }
 
 void WindowTimer::expired()
