@@ -80,6 +80,12 @@ TEST(Resources, TemplatesHoldTogether)
             EXPECT_TRUE(item.style & WS_CHILD) << id << " " << item.text;
         }
     }
+    // The style words as written agree with the styles they stand for.
+    EXPECT_EQ(FindDialogResource(IDD_MAIN_DIALOG)->style, WS_POPUP | WS_VISIBLE | WS_CAPTION |
+                                                              WS_SYSMENU | WS_MINIMIZEBOX |
+                                                              DS_MODALFRAME | DS_SETFONT);
+    EXPECT_EQ(FindDialogResource(IDD_ABOUTBOX)->style,
+              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
     for (UINT string : {IDS_ABOUTBOX, AFX_IDP_PARSE_UINT, AFX_IDP_PARSE_INT_RANGE,
                         AFX_IDP_FAILED_TO_LAUNCH_HELP, AFX_IDP_INTERNAL_FAILURE})
         EXPECT_NE(FindStringResource(string), nullptr) << string;
