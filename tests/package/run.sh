@@ -44,8 +44,9 @@ export DISPLAY=:$(head -1 "$work/display")
 mkdir -p "$work/config"
 XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 &
 app=$!
+main=
 for _ in $(seq 200); do
-    main=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | head -1)
+    main=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | head -1) || true
     [ -n "$main" ] && break
     sleep 0.1
 done
