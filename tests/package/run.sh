@@ -15,7 +15,7 @@ fi
 work=$(mktemp -d)
 xvfb=
 app=
-trap 'kill $app $xvfb 2>/dev/null; apt-get remove -y -qq tolvane >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'kill $app $xvfb 2>/dev/null || true; apt-get remove -y -qq tolvane >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake -S "$source_dir" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF >/dev/null
