@@ -18,10 +18,12 @@ public:
     }
 
 private:
+    // Never destroyed: the end of the process, when an exit handler still saves the settings,
+    // may need it after the static objects made later than that handler are gone.
     static Boundary& real()
     {
-        static Boundary instance;
-        return instance;
+        static Boundary* const instance = new Boundary;
+        return *instance;
     }
     static Boundary*& slot()
     {

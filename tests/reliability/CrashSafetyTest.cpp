@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -34,8 +35,14 @@ std::string savedFile(const std::string& program, UINT hour, int status)
 
 TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
 {
+    // The kills fall within the first few saves, however long a save takes on this machine
+    // and build (two syncs each, slower still under the sanitizers).
+    const auto began = std::chrono::steady_clock::now();
     const std::string a = savedFile(std::string(100000, 'a'), 1, 0);
     const std::string b = savedFile(std::string(100000, 'b'), 2, 1);
+    const auto perSave = (std::chrono::steady_clock::now() - began) / 2;
+    const long killWindowUs = std::max<long>(
+        20000, 3 * std::chrono::duration_cast<std::chrono::microseconds>(perSave).count());
     TempDir dir;
     EnvGuard config("XDG_CONFIG_HOME", dir.path());
     const std::string file = dir.file("Tolvane.INI");
@@ -61,7 +68,7 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
         char byte;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1); // it starts saving now
         ::close(ready[0]);
-        ::usleep(random() % 20000);
+        ::usleep(static_cast<useconds_t>(random() % static_cast<unsigned long>(killWindowUs)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
