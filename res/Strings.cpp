@@ -3,8 +3,9 @@
 #include "res/Resource.h"
 #include "res/ResourceTables.h"
 
-const StringResource kStrings[5] = {
+const StringResource kStrings[6] = {
     {IDS_ABOUTBOX, "Inf&o über Tolvane..."},
+    {AFX_IDP_FAILED_TO_SAVE_DOC, "Die Einstellungen konnten nicht in %1 gespeichert werden:\n%2"},
     {AFX_IDP_FAILED_TO_LAUNCH_HELP, "Die Hilfe konnte nicht aufgerufen werden."},
     {AFX_IDP_INTERNAL_FAILURE, "Interner Anwendungsfehler."},
     {AFX_IDP_PARSE_INT_RANGE, "Geben Sie bitte eine ganze Zahl zwischen %1 und %2 ein."},

@@ -1,55 +1,30 @@
 #include "platform/base/FileStore.h"
 
-#include <cctype>
+#include "platform/base/FileDescriptor.h"
+#include "platform/base/RetryOnInterrupt.h"
+
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-bool writeAll(int fd, const std::string& text)
-{
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
+// The kernel's own limit on links followed for one path.
+constexpr int kMaxLinks = 40;
 
-// A temporary file younger than this may belong to a save that has not locked it yet.
-constexpr std::time_t kLeftoverAge = 10;
-
-// The file a write must replace: the target of a link, so that the link survives. A link
-// that another user planted (as in a shared sticky folder) is not followed, as the kernel's
-// protected_symlinks rule would not; nothing is written then.
-std::optional<std::string> writeTarget(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    if (st.st_uid != ::geteuid()) {
-        errno = EACCES;
-        return std::nullopt;
-    }
-    if (::realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
-}
+// What a save's temporary file is called beside the file it replaces: hidden, with a marker
+// no user gives a file, so the clean-up of killed saves can never take anything else.
+constexpr const char* kMarker = ".save-";
+constexpr const char* kUnseenMarker = ".new-";
+constexpr size_t kRandomLength = 6;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string folderOf(const std::string& path)
 {
@@ -57,120 +32,303 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whether name is base followed by the six characters mkostemp puts after ".".
-bool isTemporaryOf(const char* name, const std::string& base)
+std::string nameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+std::string errorText(int error)
+{
+    return std::strerror(error);
+}
+
+bool trustedOwner(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0;
+}
+
+// Anyone could put something else in place of a name in a folder that all can write, unless
+// the folder is sticky.
+bool checkFolder(const std::string& folder, std::string& problem)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX))
+        return true;
+    problem = "its folder " + folder + " can be written by anyone";
+    return false;
+}
+
+bool checkFile(const struct stat& st, std::string& problem)
+{
+    if (S_ISDIR(st.st_mode))
+        problem = "it is a folder";
+    else if (!S_ISREG(st.st_mode))
+        problem = "it is not a regular file";
+    else if (!trustedOwner(st.st_uid))
+        problem = "it belongs to another user";
+    else if (st.st_mode & S_IWOTH)
+        problem = "anyone can write it";
+    else
+        return true;
+    return false;
+}
+
+// The file that path leads to, every link on the way followed and checked.
+struct Location {
+    std::string path; // not a link
+    bool exists = false;
+    struct stat st = {};
+};
+
+bool locate(const std::string& start, Location& where, std::string& problem)
+{
+    std::string path = start;
+    for (int links = 0;; ++links) {
+        if (!checkFolder(folderOf(path), problem))
+            return false;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) {
+                problem = errorText(errno);
+                return false;
+            }
+            where = Location{path, false, {}};
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            where = Location{path, true, st};
+            return checkFile(st, problem);
+        }
+        if (!trustedOwner(st.st_uid)) {
+            problem = "the link " + path + " belongs to another user";
+            return false;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (links == kMaxLinks || length < 0 || length == sizeof target) {
+            problem = errorText(links == kMaxLinks ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string next(target, static_cast<size_t>(length));
+        path = next[0] == '/' ? next : folderOf(path) + "/" + next;
+    }
+}
+
+bool makeFolders(const std::string& folder, std::string& problem)
+{
+    int error = 0;
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            error = errno;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    problem = "its folder " + folder + " cannot be made: " + errorText(error ? error : ENOTDIR);
+    return false;
+}
+
+// Root may write anything; a file or folder without any write permission is still read-only
+// to the user who set it so.
+bool checkWritable(const std::string& path, const struct stat& st, const char* what,
+                   std::string& problem)
+{
+    if (::access(path.c_str(), W_OK) != 0)
+        problem = errorText(errno);
+    else if ((st.st_mode & 0222) == 0)
+        problem = std::string(what) + " is read-only";
+    else
+        return true;
+    return false;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, p, left); });
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string randomSuffix()
+{
+    unsigned char bytes[kRandomLength] = {};
+    [[maybe_unused]] const ssize_t got = ::getrandom(bytes, sizeof bytes, 0);
+    std::string suffix;
+    for (unsigned char byte : bytes)
+        suffix += kAlphabet[byte % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
+bool isLeftoverName(const char* name, const std::string& prefix)
 {
     const size_t length = std::strlen(name);
-    if (length != base.size() + 7 || base.compare(0, base.size(), name, base.size()) != 0 ||
-        name[base.size()] != '.')
+    if (length != prefix.size() + kRandomLength ||
+        prefix.compare(0, prefix.size(), name, prefix.size()) != 0)
         return false;
-    for (size_t i = base.size() + 1; i < length; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+    for (size_t i = prefix.size(); i < length; ++i)
+        if (name[i] == '\0' || !std::strchr(kAlphabet, name[i]))
             return false;
     return true;
 }
 
-// Removes what killed saves of target left beside it. A running save holds a lock on its
-// temporary file from creation to rename, so a file that can be locked has lost its writer.
-void removeLeftovers(const std::string& target)
+// Removes what killed saves left: a save holds the lock on its temporary file from before its
+// name exists until the name is gone, so a file of that name that can be locked has lost its
+// writer. Only the user's own regular files with no other name are taken.
+void removeLeftovers(const std::string& folder, const std::string& prefix)
 {
-    const std::string folder = folderOf(target);
-    const std::string base = target.substr(target.find_last_of('/') + 1);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    const std::time_t now = std::time(nullptr);
+    const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryOf(entry->d_name, base))
+        if (!isLeftoverName(entry->d_name, prefix))
             continue;
-        const int fd =
-            ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
+        const FileDescriptor fd(
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            now - st.st_mtime >= kLeftoverAge && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        ::close(fd);
+        struct stat named;
+        if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_nlink == 1 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == st.st_ino && named.st_dev == st.st_dev)
+            ::unlinkat(dirFd, entry->d_name, 0);
     }
     ::closedir(dir);
 }
 
-// A rename is durable only once the folder that holds the new name is on disk.
-void syncFolder(const std::string& path)
+// A new temporary file in folder, locked before anyone can see it, under the marker name it is
+// given here. Without O_TMPFILE (or /proc to link it) the file is made and locked under a name
+// the clean-up never looks at, and only then renamed to its marker name.
+FileDescriptor createLocked(const std::string& folder, const std::string& hidden, std::string& name)
 {
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const std::string prefix = folder + "/" + hidden + kMarker;
+    FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd) {
+        if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0)
+            return {};
+        const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+        for (int tries = 0; tries < 100; ++tries) {
+            name = prefix + randomSuffix();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            if (errno != EEXIST)
+                break;
+        }
+        if (errno != ENOENT) // no /proc: the way below still works
+            return {};
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return {};
+    }
+    const std::string unseen = folder + "/" + hidden + kUnseenMarker + randomSuffix();
+    fd.reset(::open(unseen.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return {};
+    name = prefix + randomSuffix();
+    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0 ||
+        ::rename(unseen.c_str(), name.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(unseen.c_str());
+        errno = error;
+        return {};
+    }
+    return fd;
+}
+
+// A rename is durable only once the folder that holds the new name is on disk.
+void syncFolder(const std::string& folder)
+{
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get());
 }
 
 } // namespace
 
-FileStore::ReadResult FileStore::read(const std::string& path, std::string& text)
+FileStore::ReadResult FileStore::read(const std::string& path, std::string& text,
+                                      std::string& problem)
 {
     text.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    Location where;
+    if (!locate(path, where, problem))
+        return ReadResult::Failed;
+    if (!where.exists)
+        return ReadResult::Missing;
+    // Not blocking and not following: what was checked may have changed since, and is checked
+    // again on what was opened.
+    const FileDescriptor fd(RetryOnInterrupt([&] {
+        return ::open(where.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }));
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        text.reserve(static_cast<size_t>(st.st_size));
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        problem = errorText(errno);
+        return ReadResult::Failed;
+    }
+    if (!checkFile(st, problem))
+        return ReadResult::Failed;
+    text.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = RetryOnInterrupt([&] { return ::read(fd.get(), buffer, sizeof buffer); });
         if (n < 0) {
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
+            problem = errorText(errno);
             text.clear();
             return ReadResult::Failed;
         }
         if (n == 0)
-            break;
+            return ReadResult::Ok;
         text.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return ReadResult::Ok;
 }
 
-bool FileStore::replace(const std::string& path, const std::string& text)
+bool FileStore::replace(const std::string& path, const std::string& text, std::string& problem)
 {
-    const std::optional<std::string> resolved = writeTarget(path);
-    if (!resolved)
+    Location where;
+    if (!locate(path, where, problem))
         return false;
-    const std::string& target = *resolved;
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
-        if (S_ISDIR(st.st_mode))
-            errno = EISDIR;
-        else if (S_ISREG(st.st_mode))
-            errno = EACCES;
-        else
-            errno = EINVAL;
+    const std::string folder = folderOf(where.path);
+    // The settings folder is made when missing; a link's target folder must exist already.
+    if (where.path == path && !makeFolders(folder, problem))
+        return false;
+    struct stat folderStat;
+    if (::stat(folder.c_str(), &folderStat) != 0) {
+        problem = errorText(errno);
         return false;
     }
-
-    removeLeftovers(target);
-    std::string temporary = target + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (!checkWritable(folder, folderStat, "its folder", problem) ||
+        (where.exists && !checkWritable(where.path, where.st, "it", problem)))
         return false;
+
+    const std::string hidden = "." + nameOf(where.path);
+    removeLeftovers(folder, hidden + kMarker);
+    std::string temporary;
+    const FileDescriptor fd = createLocked(folder, hidden, temporary);
+    if (!fd) {
+        problem = errorText(errno);
+        return false;
+    }
     // Renamed before it is closed, so the lock lasts until the new name is in place.
-    bool ok = ::flock(fd, LOCK_EX) == 0 && (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) &&
-              writeAll(fd, text) && ::fsync(fd) == 0 &&
-              ::rename(temporary.c_str(), target.c_str()) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (ok) {
-        syncFolder(target);
+    if ((!where.exists || ::fchmod(fd.get(), where.st.st_mode & 07777) == 0) &&
+        writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
+        ::rename(temporary.c_str(), where.path.c_str()) == 0) {
+        syncFolder(folder);
         return true;
     }
+    problem = errorText(errno);
     ::unlink(temporary.c_str());
-    errno = error;
     return false;
 }

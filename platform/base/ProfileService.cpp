@@ -39,15 +39,6 @@ std::string configFolder()
     return homeFolder() + "/.config";
 }
 
-void makeFolders(const std::string& folder)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos)
-            return;
-    }
-}
-
 } // namespace
 
 std::string resolvePath(const std::string& fileName)
@@ -67,6 +58,39 @@ struct Batch {
     ini::EncodedText file;
     bool dirty = false;
 } batch;
+
+std::optional<Failure> lastWriteFailure;
+
+// A file that cannot be used is reported once, however many keys are read from it.
+void reportUnreadable(const std::string& path, const std::string& problem)
+{
+    static std::string reported;
+    if (reported == path)
+        return;
+    reported = path;
+    std::fprintf(stderr, "%s: the settings file %s is not used: %s.\n",
+                 program_invocation_short_name, path.c_str(), problem.c_str());
+}
+
+FileStore::ReadResult readFile(const std::string& path, std::string& bytes, std::string& problem)
+{
+    const FileStore::ReadResult result = Seam<FileStore>::current().read(path, bytes, problem);
+    if (result == FileStore::ReadResult::Failed)
+        reportUnreadable(path, problem);
+    return result;
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes)
+{
+    std::string problem;
+    if (Seam<FileStore>::current().replace(path, bytes, problem)) {
+        if (lastWriteFailure && lastWriteFailure->path == path)
+            lastWriteFailure.reset();
+        return true;
+    }
+    lastWriteFailure = Failure{path, problem};
+    return false;
+}
 
 } // namespace
 
@@ -120,7 +144,6 @@ WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName)
     if (batch.depth++ > 0)
         return;
     m_outer = true;
-    makeFolders(m_path.substr(0, m_path.find_last_of('/') + 1)); // only a write needs it
     // The file itself is not locked: each write replaces it, and the lock would go with it.
     batch.lockFd = openLock(m_path);
     if (batch.lockFd >= 0)
@@ -141,16 +164,18 @@ WriteLock::~WriteLock()
 
 bool WriteLock::stage(LPCSTR section, LPCSTR key, LPCSTR value)
 {
-    FileStore& store = Seam<FileStore>::current();
     if (batch.path != m_path) {
         if (batch.dirty) // a batch over two files: the first lands now
-            store.replace(batch.path, ini::encode(batch.file));
+            replaceFile(batch.path, ini::encode(batch.file));
         batch.path.clear();
         batch.dirty = false;
         // Replacing a file we cannot read would lose its other lines.
         std::string bytes;
-        if (store.read(m_path, bytes) == FileStore::ReadResult::Failed)
+        std::string problem;
+        if (readFile(m_path, bytes, problem) == FileStore::ReadResult::Failed) {
+            lastWriteFailure = Failure{m_path, problem};
             return false;
+        }
         batch.file = ini::decode(std::move(bytes));
         batch.path = m_path;
     }
@@ -164,7 +189,12 @@ bool WriteLock::commit()
     if (!m_outer || !batch.dirty)
         return true;
     batch.dirty = false;
-    return Seam<FileStore>::current().replace(batch.path, ini::encode(batch.file));
+    return replaceFile(batch.path, ini::encode(batch.file));
+}
+
+const std::optional<Failure>& writeFailure()
+{
+    return lastWriteFailure;
 }
 
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName)
@@ -175,7 +205,8 @@ std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName
     if (batch.depth > 0 && batch.path == path)
         return ini::readValue(batch.file.text, section, key);
     std::string bytes;
-    if (Seam<FileStore>::current().read(path, bytes) != FileStore::ReadResult::Ok)
+    std::string problem;
+    if (readFile(path, bytes, problem) != FileStore::ReadResult::Ok)
         return std::nullopt;
     return ini::readValue(ini::decode(std::move(bytes)).text, section, key);
 }

@@ -1,6 +1,7 @@
 // The platform's initialisation-file service. A file name without a folder lives in the user's
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config), which a write creates when missing. The
-// text semantics are IniText's; reading and replacing go through the FileStore seam.
+// text semantics are IniText's; reading and replacing go through the FileStore seam. A file that
+// cannot be used reads as missing, with one line on standard error saying why.
 // Only named sections and keys are supported: enumeration and deletion are not offered.
 #pragma once
 
@@ -38,6 +39,14 @@ private:
     std::string m_path;
     bool m_outer = false;
 };
+
+// A write that did not land, and why, in words fit for the user.
+struct Failure {
+    std::string path;
+    std::string reason;
+};
+// The last failed write of this process, until a write of the same file succeeds.
+const std::optional<Failure>& writeFailure();
 
 // The path that fileName stands for.
 std::string resolvePath(const std::string& fileName);

@@ -92,6 +92,7 @@ constexpr DWORD HID_BASE_PROMPT = 0x30000;
 constexpr DWORD HID_BASE_RESOURCE = 0x20000;
 
 // The framework's own strings, carried in the program's string table.
+constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102;
 constexpr UINT AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107;
 constexpr UINT AFX_IDP_INTERNAL_FAILURE = 0xF108;
 constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;

@@ -105,7 +105,9 @@ int main(int argc, char** argv)
     // m_pMainWnd may name a dialog that no longer exists, so it is only cleared.
     app->InitInstance();
     app->m_pMainWnd = nullptr;
-    const int result = app->ExitInstance();
+    int result = app->ExitInstance();
+    if (SessionEnd::ReportFailedSave())
+        result = 1;
     CommandInterpreter::WaitForLeftRunning();
     return result;
 }

@@ -1,7 +1,9 @@
 #include "platform/ui/SessionEnd.h"
 
 #include "platform/base/EndRequest.h"
+#include "platform/base/ProfileService.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QSocketNotifier>
 #include <QString>
@@ -27,14 +29,23 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     qtHandler(type, context, message);
 }
 
+void printFailedSave(const profile::Failure& failure)
+{
+    std::fprintf(stderr, "%s: the settings could not be saved to %s: %s.\n", name.c_str(),
+                 failure.path.c_str(), failure.reason.c_str());
+}
+
 void onExit()
 {
     if (!CDialog::ActiveModal())
         return; // the dialogs ended the ordinary way
     CDialog::DestroyAllModal();
+    const auto& failure = profile::writeFailure();
     if (displayLost)
-        std::fprintf(stderr, "%s: the connection to the display was lost; settings saved.\n",
-                     name.c_str());
+        std::fprintf(stderr, "%s: the connection to the display was lost%s\n", name.c_str(),
+                     failure ? "." : "; settings saved.");
+    if (failure)
+        printFailedSave(*failure);
 }
 
 } // namespace
@@ -55,3 +66,16 @@ SessionEnd::SessionEnd(std::string programName)
 }
 
 SessionEnd::~SessionEnd() = default;
+
+bool SessionEnd::ReportFailedSave()
+{
+    const auto& failure = profile::writeFailure();
+    if (!failure)
+        return false;
+    printFailedSave(*failure);
+    if (EndRequest::signal() == 0)
+        AfxMessageBox(AfxFormatString2(AFX_IDP_FAILED_TO_SAVE_DOC, failure->path.c_str(),
+                                       failure->reason.c_str()),
+                      MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}

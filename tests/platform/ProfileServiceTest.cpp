@@ -128,19 +128,6 @@ TEST_F(ProfileService, ALinkIsWrittenThroughAndKept)
     EXPECT_EQ(readFile(dir.file("real.ini")), "[Merker]\nHour=2\n");
 }
 
-TEST_F(ProfileService, AnotherUsersLinkIsNotFollowed)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give a link to another user";
-    writeFile(dir.file("real.ini"), "[Merker]\nHour=1\n");
-    std::filesystem::create_symlink(dir.file("real.ini"), path);
-    ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
-    EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
-    EXPECT_EQ(errno, EACCES);
-    EXPECT_TRUE(std::filesystem::is_symlink(path));
-    EXPECT_EQ(readFile(dir.file("real.ini")), "[Merker]\nHour=1\n");
-}
-
 // Little-endian UTF-16 bytes of text, which holds only what one unit each can carry.
 std::string utf16le(std::u16string_view text)
 {
@@ -172,28 +159,6 @@ TEST_F(ProfileService, AByteOrderMarkIsNotPartOfTheFirstLine)
     EXPECT_EQ(read("Hour"), "4");
     EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Minute", "5", "T.INI"));
     EXPECT_EQ(readFile(path), "\xEF\xBB\xBF[Merker]\nHour=4\nMinute=5\n");
-}
-
-TEST_F(ProfileService, AWriteRemovesWhatKilledWritesLeftButNothingElse)
-{
-    writeFile(path, "[Merker]\nHour=1\n");
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const char* name : {"T.INI.abc123", "T.INI.busy99", "T.INI.fresh1", "T.INI.bak",
-                             "U.INI.abc123", "T.INI.ab12345"}) {
-        writeFile(dir.file("config/") + name, "litter");
-        if (std::string(name) != "T.INI.fresh1")
-            std::filesystem::last_write_time(dir.file("config/") + name, old);
-    }
-    // A save that is still writing holds a lock on its file.
-    const int busy = ::open(dir.file("config/T.INI.busy99").c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
-    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
-    ::close(busy);
-    std::set<std::string> left;
-    for (auto& entry : std::filesystem::directory_iterator(dir.file("config")))
-        left.insert(entry.path().filename());
-    EXPECT_EQ(left, (std::set<std::string>{"T.INI", "T.INI.busy99", "T.INI.fresh1", "T.INI.bak",
-                                           "U.INI.abc123", "T.INI.ab12345"}));
 }
 
 TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
@@ -255,10 +220,10 @@ TEST_F(ProfileService, AReadOnlyFolderKeepsTheOldFile)
 // A store that counts the replaces it makes.
 class CountingStore : public FileStore {
 public:
-    bool replace(const std::string& path, const std::string& text) override
+    bool replace(const std::string& path, const std::string& text, std::string& problem) override
     {
         ++replaces;
-        return FileStore::replace(path, text);
+        return FileStore::replace(path, text, problem);
     }
     int replaces = 0;
 };
@@ -282,14 +247,14 @@ TEST_F(ProfileService, ABatchLandsInOneReplaceAndSeesItsOwnWrites)
 // A store whose replace fails as a full disk would.
 class FullDisk : public FileStore {
 public:
-    bool replace(const std::string&, const std::string&) override
+    bool replace(const std::string&, const std::string&, std::string& problem) override
     {
-        errno = ENOSPC;
+        problem = "No space left on device";
         return false;
     }
 };
 
-TEST_F(ProfileService, AFailedReplaceKeepsTheOldFile)
+TEST_F(ProfileService, AFailedReplaceKeepsTheOldFileAndIsRememberedUntilAWriteLands)
 {
     writeFile(path, "[Merker]\nHour=1\n");
     FullDisk full;
@@ -298,14 +263,20 @@ TEST_F(ProfileService, AFailedReplaceKeepsTheOldFile)
         EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
     }
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+    ASSERT_TRUE(profile::writeFailure());
+    EXPECT_EQ(profile::writeFailure()->path, path);
+    EXPECT_EQ(profile::writeFailure()->reason, "No space left on device");
+    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+    EXPECT_FALSE(profile::writeFailure());
 }
 
 // A store that cannot read the existing file must not replace it with a file of one key.
 class UnreadableFile : public FileStore {
 public:
-    ReadResult read(const std::string&, std::string& text) override
+    ReadResult read(const std::string&, std::string& text, std::string& problem) override
     {
         text.clear();
+        problem = "Input/output error";
         return ReadResult::Failed;
     }
 };

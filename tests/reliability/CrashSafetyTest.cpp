@@ -78,13 +78,22 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
             << "trial " << trials << ": a file of " << now.size() << " bytes that is neither save";
         changes += now != last;
         last = now;
-        // A write killed half way leaves its temporary file, never the settings file.
+        // A write killed half way may leave its temporary file, under its marker name only;
+        // the next save, that of the next trial, removes it.
+        int left = 0;
         for (auto& entry : std::filesystem::directory_iterator(dir.path()))
             if (entry.path() != file) {
-                ++temporaries;
-                std::filesystem::remove(entry.path());
+                ASSERT_TRUE(entry.path().filename().string().starts_with(".Tolvane.INI.save-"))
+                    << entry.path();
+                ++left;
             }
+        ASSERT_LE(left, 1) << "a save did not remove what the killed one before it left";
+        temporaries += left;
     }
+    CWinAppProfile app("Tolvane.INI");
+    SettingsProfile::Save(ScheduleState{}, app);
+    for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path(), file) << "left after a save";
     EXPECT_GE(trials, 200);
     EXPECT_GT(changes, trials / 4) << "the kills did not fall among the saves";
     std::printf("%d kills, %d changed the file, %d left a temporary file\n", trials, changes,

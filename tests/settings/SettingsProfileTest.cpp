@@ -101,12 +101,12 @@ TEST_F(SettingsTest, OtherContentOfTheFileIsKept)
 class SlowStore : public FileStore {
 public:
     explicit SlowStore(int signalFd) : m_signalFd(signalFd) {}
-    bool replace(const std::string& path, const std::string& text) override
+    bool replace(const std::string& path, const std::string& text, std::string& problem) override
     {
         if (m_signalFd >= 0)
             (void)!::write(std::exchange(m_signalFd, -1), "x", 1);
         ::usleep(100000);
-        return FileStore::replace(path, text);
+        return FileStore::replace(path, text, problem);
     }
 
 private:

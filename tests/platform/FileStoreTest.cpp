@@ -1,0 +1,229 @@
+#include "platform/base/FileStore.h"
+#include "platform/base/ProfileService.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A user other than the one running the tests; only root can give files to it.
+constexpr uid_t kOtherUser = 65534;
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file("T.INI");
+    FileStore store;
+    std::string problem;
+
+    bool save(const std::string& text)
+    {
+        problem.clear();
+        return store.replace(path, text, problem);
+    }
+
+    FileStore::ReadResult load(std::string& text)
+    {
+        problem.clear();
+        return store.read(path, text, problem);
+    }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (auto& entry : fs::directory_iterator(dir.path()))
+            found.insert(entry.path().filename());
+        return found;
+    }
+};
+
+TEST_F(FileStoreTest, ASaveRemovesWhatKilledSavesLeftAndNothingThatOnlyLooksLikeIt)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    std::set<std::string> mustStay = {"T.INI",
+                                      "T.INI.backup",
+                                      "T.INI.202412",
+                                      "T.INI.before",
+                                      "T.INI.ORIGIN",
+                                      "T.INI.bak",
+                                      "T.INI~",
+                                      ".T.INI.swp",
+                                      "T.INI.a1B2c3",
+                                      ".T.INI.save-abc1234",
+                                      ".T.INI.save-ab12",
+                                      ".U.INI.save-abc123",
+                                      ".T.INI.new-x1",
+                                      ".T.INI.save-busy99",
+                                      ".T.INI.save-link12",
+                                      "mine"};
+    for (const std::string& name : mustStay)
+        if (name != "T.INI" && name != ".T.INI.save-link12")
+            writeFile(dir.file(name), "the user's");
+    fs::create_hard_link(dir.file("mine"), dir.file(".T.INI.save-link12"));
+    fs::create_directory(dir.file(".T.INI.save-dir123"));
+    ASSERT_EQ(::mkfifo(dir.file(".T.INI.save-fifo12").c_str(), 0600), 0);
+    mustStay.insert({".T.INI.save-dir123", ".T.INI.save-fifo12"});
+    if (::geteuid() == 0) {
+        writeFile(dir.file(".T.INI.save-other"), "another user's");
+        ASSERT_EQ(::chown(dir.file(".T.INI.save-other").c_str(), kOtherUser, kOtherUser), 0);
+        mustStay.insert(".T.INI.save-other");
+    }
+    // A save still under way holds the lock on its file; a killed one, seconds ago, does not.
+    const int busy = ::open(dir.file(".T.INI.save-busy99").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    writeFile(dir.file(".T.INI.save-dead12"), "[Merker]\nHour=");
+
+    EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+    ::close(busy);
+    EXPECT_EQ(names(), mustStay);
+    EXPECT_EQ(readFile(dir.file("T.INI.backup")), "the user's");
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
+}
+
+TEST_F(FileStoreTest, WhatIsNotTheUsersOwnRegularFileIsNeitherReadNorReplaced)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&, const std::string&)> make; // (path, folder)
+        const char* problem;
+        bool needsRoot;
+    };
+    const std::string settings = "[Merker]\nProgram=touch /tmp/owned\nStatus=1\n";
+    const Case cases[] = {
+        {"a FIFO", [](auto& p, auto&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file", false},
+        {"a link to a device", [](auto& p, auto&) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file", false},
+        {"a folder", [](auto& p, auto&) { fs::create_directory(p); }, "it is a folder", false},
+        {"a file anyone can write",
+         [&](auto& p, auto&) {
+             writeFile(p, settings);
+             ::chmod(p.c_str(), 0666);
+         },
+         "anyone can write it", false},
+        {"a file in a folder anyone can write",
+         [&](auto& p, auto& folder) {
+             ::chmod(folder.c_str(), 0777);
+             writeFile(p, settings);
+         },
+         "can be written by anyone", false},
+        {"another user's file",
+         [&](auto& p, auto&) {
+             writeFile(p, settings);
+             ASSERT_EQ(::chown(p.c_str(), kOtherUser, kOtherUser), 0);
+         },
+         "belongs to another user", true},
+        {"another user's link behind the user's own",
+         [&](auto& p, auto& folder) {
+             writeFile(folder + "/real", settings);
+             fs::create_symlink(folder + "/real", folder + "/theirs");
+             ASSERT_EQ(::lchown((folder + "/theirs").c_str(), kOtherUser, kOtherUser), 0);
+             fs::create_symlink(folder + "/theirs", p);
+         },
+         "the link", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        const std::string folder = dir.file(c.name);
+        fs::create_directory(folder);
+        path = folder + "/T.INI";
+        c.make(path, folder);
+        const auto before = fs::symlink_status(path).type();
+        std::string text = "stale";
+        EXPECT_EQ(load(text), FileStore::ReadResult::Failed);
+        EXPECT_EQ(text, "");
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(fs::symlink_status(path).type(), before);
+        if (before == fs::file_type::regular) {
+            EXPECT_EQ(readFile(path), settings);
+        }
+    }
+}
+
+TEST_F(FileStoreTest, TheUsersOwnFileIsUsedInAStickyFolderAndWithGroupWrite)
+{
+    const std::string sticky = dir.file("shared");
+    fs::create_directory(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    path = sticky + "/T.INI";
+    writeFile(path, "[Merker]\nHour=1\n");
+    ::chmod(path.c_str(), 0660);
+    std::string text;
+    EXPECT_EQ(load(text), FileStore::ReadResult::Ok) << problem;
+    EXPECT_EQ(text, "[Merker]\nHour=1\n");
+    EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
+}
+
+TEST_F(FileStoreTest, ADanglingLinkStaysALinkAndGetsItsTarget)
+{
+    fs::create_symlink("real.ini", path);
+    std::string text;
+    EXPECT_EQ(load(text), FileStore::ReadResult::Missing);
+    EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readFile(dir.file("real.ini")), "[Merker]\nHour=2\n");
+
+    // The folder a link points into is not made: the save fails and the link stays.
+    path = dir.file("U.INI");
+    fs::create_symlink("nowhere/real.ini", path);
+    EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+    EXPECT_EQ(problem, "No such file or directory");
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+}
+
+TEST_F(FileStoreTest, ReadOnlyFilesAndFoldersAreLeftAsTheyAreEvenForRoot)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+    EXPECT_TRUE(problem == "it is read-only" || problem == "Permission denied") << problem;
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+
+    ::chmod(path.c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0555);
+    EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+    EXPECT_TRUE(problem == "its folder is read-only" || problem == "Permission denied") << problem;
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+    EXPECT_EQ(names(), std::set<std::string>{"T.INI"});
+}
+
+TEST_F(FileStoreTest, AFolderThatCannotBeMadeIsNamedInTheProblem)
+{
+    writeFile(dir.file("file"), "");
+    path = dir.file("file/sub/T.INI");
+    EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+    EXPECT_NE(problem.find(dir.file("file/sub") + " cannot be made"), std::string::npos) << problem;
+}
+
+TEST_F(FileStoreTest, AnUnusableFileReadsAsDefaultsWithOneLineSayingWhy)
+{
+    EnvGuard config("XDG_CONFIG_HOME", dir.path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GetPrivateProfileIntA("Merker", "Hour", 7, "T.INI"), 7u);
+    EXPECT_EQ(GetPrivateProfileIntA("Merker", "Minute", 8, "T.INI"), 8u);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(path + " is not used: it is not a regular file"), std::string::npos)
+        << said;
+}
+
+} // namespace
