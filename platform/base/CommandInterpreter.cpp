@@ -1,10 +1,14 @@
 #include "platform/base/CommandInterpreter.h"
 
 #include "platform/base/EndRequest.h"
+#include "platform/base/FileDescriptor.h"
+#include "platform/base/RetryOnInterrupt.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,49 +18,96 @@ extern char** environ;
 
 namespace {
 
+// The descriptor a command too long for one argument reaches the shell on; dash redirects
+// single-digit descriptors only.
+constexpr int kScriptFd = 9;
+
 std::vector<pid_t> leftRunning;
 
-int waitFor(pid_t pid)
+int spawnShell(const char* argument, const posix_spawn_file_actions_t* actions, pid_t& pid)
 {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return status;
+    char shell[] = "/bin/sh";
+    char dashC[] = "-c";
+    std::string text = argument;
+    char* argv[] = {shell, dashC, text.data(), nullptr};
+    return ::posix_spawn(&pid, shell, actions, nullptr, argv, environ);
+}
+
+// A command longer than the kernel takes as one argument goes to the same shell as a script on
+// a sealed memory file, sourced by `sh -c`, so that $0, the arguments, the standard streams and
+// the environment are those of a short command; the script first closes its own descriptor.
+int spawnShellScript(const std::string& command, pid_t& pid)
+{
+    const FileDescriptor script(::memfd_create("tolvane-command", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!script)
+        return errno;
+    const std::string text = "exec " + std::to_string(kScriptFd) + "<&-\n" + command + "\n";
+    for (size_t written = 0; written < text.size();) {
+        const ssize_t n = RetryOnInterrupt(
+            [&] { return ::write(script.get(), text.data() + written, text.size() - written); });
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        written += static_cast<size_t>(n);
+    }
+    if (::fcntl(script.get(), F_ADD_SEALS,
+                F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0)
+        return errno;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, script.get(), kScriptFd);
+    const int error = spawnShell((". /dev/fd/" + std::to_string(kScriptFd)).c_str(), &actions, pid);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+// Waits for the shell to end, or until stop() says to wait no longer; true, with the status
+// that waitpid gives (-1 when it gives none), when the shell has ended.
+template <class Stop> bool waitUnless(pid_t pid, Stop stop, int& status)
+{
+    const FileDescriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    for (;;) {
+        const pid_t done = RetryOnInterrupt([&] { return ::waitpid(pid, &status, WNOHANG); });
+        if (done != 0) {
+            if (done < 0)
+                status = -1;
+            return true;
+        }
+        if (stop())
+            return false;
+        pollfd fds[] = {{child.get(), POLLIN, 0}, {EndRequest::fd(), POLLIN, 0}};
+        // Without a pidfd the shell is looked at again every 50 ms.
+        ::poll(fds, 2, child ? -1 : 50);
+    }
 }
 
 } // namespace
 
 int CommandInterpreter::System(const CString& command)
 {
-    char shell[] = "/bin/sh";
-    char dashC[] = "-c";
-    std::string text = command.Bytes();
-    char* argv[] = {shell, dashC, text.data(), nullptr};
     pid_t pid = 0;
-    if (::posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0)
+    int error = spawnShell(command, nullptr, pid);
+    if (error == E2BIG)
+        error = spawnShellScript(command.Bytes(), pid);
+    if (error != 0)
         return -1;
-    const int end = EndRequest::fd();
-    const int child = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (end < 0 || child < 0) {
-        if (child >= 0)
-            ::close(child);
-        return waitFor(pid);
-    }
-    pollfd fds[] = {{child, POLLIN, 0}, {end, POLLIN, 0}};
-    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
-    }
-    ::close(child);
-    if (!(fds[0].revents & POLLIN) && (fds[1].revents & POLLIN)) {
-        leftRunning.push_back(pid);
-        return -1;
-    }
-    return waitFor(pid);
+    int status = -1;
+    if (waitUnless(
+            pid, [] { return EndRequest::count() > 0; }, status))
+        return status;
+    leftRunning.push_back(pid);
+    return -1;
 }
 
 void CommandInterpreter::WaitForLeftRunning()
 {
+    // The shells were left running by a request to end; a second one ends the wait for them.
+    const auto secondRequest = [] {
+        EndRequest::consume();
+        return EndRequest::count() > 1;
+    };
+    int status = 0;
     for (pid_t pid : leftRunning)
-        waitFor(pid);
+        if (!waitUnless(pid, secondRequest, status))
+            break;
     leftRunning.clear();
 }

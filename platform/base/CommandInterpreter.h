@@ -1,6 +1,8 @@
 // The C run time's system(): hands a command line to the POSIX shell as `/bin/sh -c TEXT` and
-// waits for the shell to end. A request to end the program cuts the wait short, so the
-// program can save and close meanwhile; the shell is then waited for before the process ends.
+// waits for the shell to end; a text longer than the kernel takes as one argument reaches the
+// same shell another way, and runs the same. A request to end the program cuts the wait short,
+// so the program can save and close meanwhile; the shell is then waited for before the process
+// ends, unless a second request comes.
 // Reached through Seam<CommandInterpreter>, so tests can record commands instead of running them.
 #pragma once
 
@@ -14,6 +16,6 @@ public:
     // the wait was cut short by a request to end.
     virtual int System(const CString& command);
 
-    // Waits for the shells whose wait was cut short.
+    // Waits for the shells whose wait was cut short, until a second request to end.
     static void WaitForLeftRunning();
 };

@@ -8,15 +8,16 @@
 namespace {
 
 int pipeFds[2] = {-1, -1};
-volatile std::sig_atomic_t requestedBy = 0;
+volatile std::sig_atomic_t firstSignal = 0;
+volatile std::sig_atomic_t requests = 0;
 
 extern "C" void onEndSignal(int signal)
 {
-    if (requestedBy == 0) {
-        requestedBy = signal;
-        // One byte, never read, keeps the pipe readable; write() is async-signal-safe.
-        [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], "", 1);
-    }
+    if (firstSignal == 0)
+        firstSignal = signal;
+    requests = requests + 1;
+    // write() is async-signal-safe; a full pipe is readable already.
+    [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], "", 1);
 }
 
 } // namespace
@@ -40,5 +41,17 @@ int EndRequest::fd()
 
 int EndRequest::signal()
 {
-    return requestedBy;
+    return firstSignal;
+}
+
+int EndRequest::count()
+{
+    return requests;
+}
+
+void EndRequest::consume()
+{
+    char bytes[64];
+    while (pipeFds[0] >= 0 && ::read(pipeFds[0], bytes, sizeof bytes) > 0) {
+    }
 }

@@ -6,6 +6,9 @@ namespace {
 
 bool toLocal(LocalClock::TimePoint when, std::tm& local)
 {
+    if (when >= LocalClock::kLatest ||
+        when.time_since_epoch() <= -LocalClock::kLatest.time_since_epoch())
+        return false;
     const std::time_t seconds = static_cast<std::time_t>(
         std::chrono::floor<std::chrono::seconds>(when.time_since_epoch()).count());
     return ::localtime_r(&seconds, &local) != nullptr;
@@ -19,8 +22,14 @@ LocalClock::TimePoint LocalClock::Now()
     // begun by up to one kernel tick; clock_gettime(CLOCK_REALTIME) does not.
     std::timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
-        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+    constexpr auto kLimit = std::chrono::floor<std::chrono::seconds>(kLatest.time_since_epoch());
+    if (now.tv_sec >= kLimit.count())
+        return kLatest;
+    if (now.tv_sec <= -kLimit.count())
+        return TimePoint(-kLatest.time_since_epoch());
+    return TimePoint(std::chrono::seconds(now.tv_sec) +
+                     std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::nanoseconds(now.tv_nsec)));
 }
 
 void LocalClock::Tzset()

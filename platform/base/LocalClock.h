@@ -10,7 +10,10 @@
 
 class LocalClock {
 public:
-    using TimePoint = std::chrono::system_clock::time_point;
+    // Microseconds, unlike the library's nanoseconds, reach far past the year 2262.
+    using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
+    // The latest time told apart; later clocks read as this, which has no local time.
+    static constexpr TimePoint kLatest{std::chrono::microseconds::max() / 2};
 
     virtual ~LocalClock() = default;
 
@@ -18,7 +21,7 @@ public:
     virtual TimePoint Now();
     // Re-reads TZ, or the system's zone when TZ is unset.
     virtual void Tzset();
-    // The local time of day as exactly eight characters, HH:MM:SS.
+    // The local time of day as HH:MM:SS; empty when the clock cannot be converted.
     virtual CString TimeOfDay();
     // The local hour and minute now; false when the clock cannot be converted.
     virtual bool LocalHourMinute(int& hour, int& minute);

@@ -1,7 +1,9 @@
 // The process entry point: starts Qt, derives the application's names from the executable
 // and runs InitInstance. The command line is not looked at.
 #include "platform/base/CommandInterpreter.h"
+#include "platform/base/Seam.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/GuiCommandInterpreter.h"
 #include "platform/ui/SessionEnd.h"
 
 #include <QApplication>
@@ -101,6 +103,8 @@ int main(int argc, char** argv)
         QCoreApplication::installTranslator(&qtTexts);
     app->SetModulePath(path);
     const SessionEnd sessionEnd(name);
+    // Kept for the whole process, as the seam's own instance is.
+    Seam<CommandInterpreter>::install(new GuiCommandInterpreter);
     // The program runs its dialog inside InitInstance; nothing is left to run after it, and
     // m_pMainWnd may name a dialog that no longer exists, so it is only cleared.
     app->InitInstance();

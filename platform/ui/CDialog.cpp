@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
 #include <QWidget>
 #include <QWindow>
@@ -124,6 +125,9 @@ INT_PTR CDialog::DoModal()
 
 void CDialog::CloseAllModal()
 {
+    // A popup menu runs a loop of its own inside the dialog's, which must end first.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     MessageBoxService::CloseOpenBoxes();
     const std::vector<CDialog*> open(s_modalStack.rbegin(), s_modalStack.rend());
     for (CDialog* dialog : open)

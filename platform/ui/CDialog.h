@@ -24,8 +24,8 @@ public:
 
     // The stand-in's own surface.
     static CDialog* ActiveModal() { return s_modalStack.empty() ? nullptr : s_modalStack.back(); }
-    // Closes every open message box and then every modal dialog, innermost first, each the
-    // way its close box would; their loops end as the stack unwinds.
+    // Closes every open popup menu and message box and then every modal dialog, innermost
+    // first, each the way its close box would; their loops end as the stack unwinds.
     static void CloseAllModal();
     // Sends WM_DESTROY to every modal dialog still open, innermost first, for a process that
     // ends without unwinding to them; their widgets are left alone.

@@ -1,6 +1,7 @@
 #include "platform/ui/CMenu.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/QtText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -36,7 +37,7 @@ UINT CMenu::Track(CWnd& owner, const QPoint& position) const
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(QString::fromUtf8(item.text.GetString()));
+        QAction* action = menu.addAction(ToQString(item.text.Bytes()));
         action->setData(item.id);
         // Restore only makes sense for a minimised window, minimise only for a shown one.
         bool enabled = !(item.flags & MF_GRAYED);

@@ -8,6 +8,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/IconObject.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/WindowTimer.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,7 @@ constexpr const char* kWindowProperty = "tolvane.cwnd";
 
 QString toQString(LPCSTR text)
 {
-    return QString::fromUtf8(text ? text : "");
+    return ToQString(text ? text : "");
 }
 
 } // namespace
@@ -237,7 +238,7 @@ void CWnd::GetWindowText(CString& text) const
         value = label->text();
     else if (auto* group = qobject_cast<QGroupBox*>(m_pWidget))
         value = group->title();
-    text = CString(value.toStdString());
+    text = CString(FromQString(value));
 }
 
 BOOL CWnd::EnableWindow(BOOL enable)

@@ -4,6 +4,7 @@
 #include "platform/base/Seam.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,8 +40,8 @@ int MessageBoxService::Show(CWnd* owner, const CString& text, const CString& cap
     QWidget* ownerWindow = owner && owner->Widget() ? owner->Widget()->window() : nullptr;
     if (ownerWindow)
         ownerWindow->winId(); // the box is the window's own even before the window is shown
-    QMessageBox box(icon, QString::fromUtf8(caption.GetString()),
-                    QString::fromUtf8(text.GetString()), QMessageBox::Ok, ownerWindow);
+    QMessageBox box(icon, ToQString(caption.Bytes()), ToQString(text.Bytes()), QMessageBox::Ok,
+                    ownerWindow);
     // The framework's boxes speak in the dialog font and have plain buttons.
     if (ownerWindow)
         box.setFont(ownerWindow->font());

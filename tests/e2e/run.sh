@@ -210,11 +210,87 @@ case_enter_runs_and_blocks() {
     main=$(window Tolvane) || fail "no main window"
     keys "$main" Return # the hour field has the focus
     wait_for 5 test -e "$work/started" || fail "the command did not start"
-    keys "$main" Escape # waits in the queue while the command runs
+    keys "$main" Escape # pressed on the blocked window: dropped when the command ends
     [ -e "$work/done" ] && fail "the command ended too early"
     kill -0 $app 2>/dev/null || fail "the window closed while the command was running"
-    wait_exit $app 10 || fail "Escape was lost"
-    [ -e "$work/done" ] || fail "the command did not run"
+    wait_for 10 test -e "$work/done" || fail "the command did not run"
+    sleep 1
+    kill -0 $app 2>/dev/null || fail "the Escape pressed during the command was acted on"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# Clicks on "&Start" while its command blocks the window start nothing more: one click, one run.
+case_clicks_during_a_command() {
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3\n' "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    click_dlu "$main" 185 70 50 14 # "&Start"
+    wait_for 5 test -e "$work/runs" || fail "the command did not start"
+    for _ in 1 2 3; do
+        click_dlu "$main" 185 70 50 14
+        sleep 0.3
+    done
+    sleep 4
+    [ "$(wc -l <"$work/runs")" = 1 ] || fail "$(wc -l <"$work/runs") runs for one click"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# The command's bytes, whatever they are, reach the shell and the settings file unchanged:
+# a command from a Windows settings file in its code page, with valid UTF-8 beside it.
+case_command_bytes_survive() {
+    local command
+    command=$(printf "printf '%%s' 'caf\xe9 \xc3\xa9 \x80\xff\xc0\xaf' > \"%s/got\"" "$work")
+    printf '[Merker]\nProgram=%s\nHour=7\n' "$command" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return
+    wait_for 5 test -e "$work/got" || fail "the command did not run"
+    [ "$(od -An -tx1 "$work/got" | tr -d ' \n')" = 636166e920c3a92080ffc0af ] ||
+        fail "the shell got $(od -An -tx1 "$work/got")"
+    click_dlu "$main" 185 40 50 14 # OK pulls and saves
+    wait_exit $app || fail "OK did not end the program"
+    grep -qxF "Program=$command" "$work/Tolvane.INI" || fail "saved: $(settings | od -c | head)"
+}
+
+# A command longer than the kernel takes as one argument runs as a short one does.
+case_long_command() {
+    printf '[Merker]\nProgram=: %s; touch "%s/long"\n' "$(head -c 200000 /dev/zero | tr '\0' x)" \
+        "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return
+    wait_for 10 test -e "$work/long" || fail "the long command did not run"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    [ "$(grep -c x "$work/Tolvane.INI")" = 1 ] && [ "$(wc -c <"$work/Tolvane.INI")" -gt 200000 ] ||
+        fail "the long command was not saved whole"
+}
+
+# A signal ends the program and saves while its system menu is open, or an edit's own menu.
+case_signals_with_a_menu_open() {
+    local sig main menu
+    for sig in TERM HUP INT QUIT edit_menu; do
+        rm -f "$work/Tolvane.INI"
+        launch
+        main=$(window Tolvane) || fail "$sig: no main window"
+        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
+        click_dlu "$main" 135 40 31 10 # "Start" pulls and arms
+        wait_for 5 is_armed "$main" || fail "$sig: \"Start\" did not arm"
+        if [ $sig = edit_menu ]; then
+            click_dlu "$main" 10 70 165 14 3 # the command field's own menu
+        else
+            click_dlu "$main" 113 56 4 4 3 # the system menu, from a free spot
+        fi
+        wait_for 5 menu_open || fail "$sig: no menu"
+        kill -${sig/edit_menu/TERM} $app
+        wait_exit $app 1 || fail "SIG$sig did not end the program within a second"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+    done
 }
 
 case_hour_24() {
@@ -472,6 +548,18 @@ case_signal_while_a_command_runs() {
     [ -e "$work/done" ] && fail "the command was cut short"
     wait_exit $app 10 || fail "the program did not end after the command"
     [ -e "$work/done" ] || fail "the command did not finish"
+    # A second request does not wait for the command: the settings are saved already.
+    rm -f "$work/started" "$work/done"
+    launch
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 8 Return
+    wait_for 5 test -e "$work/started" || fail "the command did not start again"
+    kill -TERM $app
+    wait_for 1 grep -q '^Hour=8$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
+    kill -TERM $app
+    wait_exit $app 1 || fail "a second SIGTERM did not end the program at once"
+    [ -e "$work/done" ] && fail "the program waited for the command"
+    true
 }
 
 # A lost display connection still saves, then ends with a failure status and one line.
@@ -809,6 +897,7 @@ else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
         installed_program two_copies_close_together settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost pasted_lines \
+        clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox command_line_ignored \

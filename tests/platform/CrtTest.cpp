@@ -1,12 +1,17 @@
 #include "platform/base/CommandInterpreter.h"
+#include "platform/base/EndRequest.h"
 #include "platform/base/LocalClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <regex>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -21,6 +26,73 @@ TEST(CommandInterpreter, RunsTheTextInTheShellAndWaitsForIt)
     EXPECT_EQ(readFile(out), "ran\n");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+// Longer than the kernel's limit of 131072 bytes for one argument.
+TEST(CommandInterpreter, ALongCommandRunsLikeAShortOne)
+{
+    TempDir dir;
+    const std::string out = dir.file("out");
+    const std::string command =
+        ": " + std::string(200000, 'x') + "; { echo \"$0\"; " +
+        "[ -e /dev/fd/9 ] || echo no-extra-fd; readlink /proc/$$/fd/0; } > '" + out + "'";
+    CommandInterpreter shell;
+    const int status = shell.System(CString(command));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    char input[4096] = "";
+    ASSERT_GT(::readlink("/proc/self/fd/0", input, sizeof input - 1), 0);
+    EXPECT_EQ(readFile(out), "/bin/sh\nno-extra-fd\n" + std::string(input) + "\n");
+}
+
+// In a child process of its own, as the handlers stay for the life of a process: a request to
+// end cuts the wait for a command short, and a second one the wait before the process ends.
+TEST(CommandInterpreter, RequestsToEndCutTheWaitsShort)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EndRequest::install();
+        CommandInterpreter shell;
+        const auto began = std::chrono::steady_clock::now();
+        const auto elapsed = [&] { return std::chrono::steady_clock::now() - began; };
+        std::thread signals([] {
+            for (int signal : {SIGHUP, SIGTERM}) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ::kill(::getpid(), signal);
+            }
+        });
+        const int status = shell.System(CString("sleep 20"));
+        const bool firstCut = status == -1 && elapsed() < std::chrono::seconds(5);
+        CommandInterpreter::WaitForLeftRunning();
+        const bool secondCut = elapsed() < std::chrono::seconds(5);
+        signals.join();
+        ::_exit(firstCut && secondCut && EndRequest::signal() == SIGHUP && EndRequest::count() == 2
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Without a second request, the shells left running are waited for.
+TEST(CommandInterpreter, ALeftRunningShellIsWaitedFor)
+{
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EndRequest::install();
+        ::kill(::getpid(), SIGINT);
+        CommandInterpreter shell;
+        shell.System(CString("sleep 0.5; touch '" + dir.file("done") + "'"));
+        CommandInterpreter::WaitForLeftRunning();
+        ::_exit(fileExists(dir.file("done")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(LocalClock, TimeOfDayHasEightCharacters)
@@ -71,3 +143,28 @@ TEST(LocalClock, FollowsTzAfterTzset)
 }
 
 } // namespace
+
+// Clocks far from now, as a clock set by hand or by faketime gives them: converted where the
+// C library can, shown as nothing where it cannot, and never overflowing on the way.
+TEST(LocalClock, FarTimesConvertOrShowNothing)
+{
+    struct SetClock : LocalClock {
+        TimePoint when;
+        TimePoint Now() override { return when; }
+    } clock;
+    EnvGuard zone("TZ", "UTC0");
+    clock.Tzset();
+    const std::pair<LocalClock::TimePoint, const char*> cases[] = {
+        {LocalClock::TimePoint(std::chrono::seconds(253402300799)), "23:59:59"},  // 9999-12-31
+        {LocalClock::TimePoint(std::chrono::seconds(3000000000000)), "05:20:00"}, // year 97000
+        {LocalClock::TimePoint(std::chrono::seconds(-1)), "23:59:59"},            // 1969
+        {LocalClock::kLatest, ""},
+    };
+    for (auto [when, shown] : cases) {
+        clock.when = when;
+        EXPECT_EQ(std::string(clock.TimeOfDay().GetString()), shown);
+        int hour = -1;
+        int minute = -1;
+        EXPECT_EQ(clock.LocalHourMinute(hour, minute), *shown != '\0');
+    }
+}

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -288,6 +289,32 @@ TEST_F(MainDialog, PastedLinesKeepTheFirstOnlySoWhatRunsIsWhatIsSaved)
     });
     EXPECT_EQ(shell.commands, (std::vector<std::string>{"abonec"}));
     EXPECT_NE(settings().find("Program=abonec\n"), std::string::npos) << settings();
+}
+
+// A command from a settings file written on Windows, in its code page: every byte reaches the
+// shell and the file again, through the field and each pull; what the user types is UTF-8.
+TEST_F(MainDialog, ACommandThatIsNotUtf8KeepsEveryByte)
+{
+    const std::string command = "echo caf\xE9 \xC3\xA9 \x80\xFF\xC0\xAF";
+    store("[Merker]\nProgram=" + command + "\n");
+    run([&](CTolvaneDlg& dlg) {
+        EXPECT_TRUE(edit(dlg, IDC_PROGRAM)->text().contains(QString::fromUtf8("\xC3\xA9")));
+        click(dlg, IDC_START_NOW);
+        click(dlg, IDC_RADIO_STOP);
+        click(dlg, IDC_START_NOW);
+        QLineEdit* program = edit(dlg, IDC_PROGRAM);
+        program->setFocus();
+        program->end(false);
+        QTest::keyClick(program, Qt::Key_Space);
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier,
+                        QString::fromUtf8("\xC3\xBC"));
+        QApplication::sendEvent(program, &typed);
+        click(dlg, IDC_START_NOW);
+        QTest::keyClick(program, Qt::Key_Escape);
+    });
+    EXPECT_EQ(shell.commands, (std::vector<std::string>{command, command, command + " \xC3\xBC"}));
+    EXPECT_NE(settings().find("Program=" + command + " \xC3\xBC\n"), std::string::npos)
+        << settings();
 }
 
 TEST(ApplicationNames, FollowTheExecutable)

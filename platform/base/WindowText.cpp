@@ -1,0 +1,108 @@
+#include "platform/base/WindowText.h"
+
+namespace window_text {
+namespace {
+
+constexpr char16_t kEscape = 0xDC00;
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The code point of the valid, shortest UTF-8 sequence at the start of bytes, and its length;
+// 0 when there is none.
+size_t decodeOne(std::string_view bytes, char32_t& point)
+{
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    size_t length = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        point = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, least = 0x80, point = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, least = 0x800, point = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, least = 0x10000, point = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (!isContinuation(static_cast<unsigned char>(bytes[i])))
+            return 0;
+        point = (point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    }
+    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    return point < least || point > 0x10FFFF || surrogate ? 0 : length;
+}
+
+void appendUtf8(std::string& bytes, char32_t point)
+{
+    if (point < 0x80) {
+        bytes += static_cast<char>(point);
+    } else if (point < 0x800) {
+        bytes += static_cast<char>(0xC0 | (point >> 6));
+        bytes += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (point >> 12));
+        bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (point >> 18));
+        bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+} // namespace
+
+std::u16string decode(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        char32_t point = 0;
+        const size_t length = decodeOne(bytes, point);
+        if (length == 0) {
+            text += static_cast<char16_t>(kEscape + static_cast<unsigned char>(bytes[0]));
+            bytes.remove_prefix(1);
+            continue;
+        }
+        if (point >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(point);
+        }
+        bytes.remove_prefix(length);
+    }
+    return text;
+}
+
+std::string encode(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            appendUtf8(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (unit >= kEscape + 0x80 && unit <= kEscape + 0xFF) {
+            bytes += static_cast<char>(unit - kEscape);
+        } else {
+            // Another lone surrogate, which only a program could have put there, keeps its
+            // three bytes, as the settings file's UTF-16 decoding writes it.
+            appendUtf8(bytes, unit);
+        }
+    }
+    return bytes;
+}
+
+} // namespace window_text
