@@ -590,6 +590,37 @@ case_display_lost() {
     true
 }
 
+# A clock set far ahead (past the year 2262, where a count of nanoseconds ends) still runs.
+case_clock_in_the_year_9999() {
+    printf '[Merker]\nHour=7\nStatus=1\n' >"$work/Tolvane.INI"
+    TZ=UTC0 launch faketime '9999-12-31 23:59:40' "$program"
+    local main shown
+    main=$(window Tolvane) || fail "no main window"
+    shown=$(field_text "$main" 10 20)
+    [[ $shown == 23:59:[45]? ]] || fail "the clock shows '$shown'"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# A display lost while a command runs: the program waits for the command, saves, and says so
+# in its own one line.
+case_display_lost_during_a_command() {
+    printf '[Merker]\nProgram=sleep 3; touch "%s/done"\n' "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 6 Return
+    sleep 1
+    kill $xvfb
+    wait_for 10 test -e "$work/done" || fail "the command did not finish"
+    for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+    kill -0 $app 2>/dev/null && fail "the program did not end"
+    grep -q '^Hour=6$' "$work/Tolvane.INI" || fail "not saved: $(settings)"
+    grep -q 'connection to the display was lost' "$work/stdout" || fail "no line said why"
+    grep -q 'XIO\|X11 connection broke' "$work/stdout" && fail "another line came too"
+    true
+}
+
 # Pasted lines: the command field keeps the first, which is what runs and what is saved.
 case_pasted_lines() {
     launch
@@ -896,7 +927,8 @@ if [ $# -gt 0 ]; then
 else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
         installed_program two_copies_close_together settings_cannot_be_written no_home_no_xdg \
-        signals_save signal_while_a_command_runs display_lost pasted_lines \
+        signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
+        clock_in_the_year_9999 pasted_lines \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
         shift_tab_leaves_the_group \
