@@ -41,6 +41,14 @@ std::string configFolder()
 
 } // namespace
 
+std::uint64_t pathHash(const std::string& path)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a: the same in every process
+    for (unsigned char c : path)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
 std::string resolvePath(const std::string& fileName)
 {
     if (fileName.find('/') != std::string::npos)
@@ -114,12 +122,9 @@ int openLock(const std::string& path)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && runtime[0] == '/' && isPrivateFolder(runtime)) {
-        std::uint64_t hash = 14695981039346656037ull; // FNV-1a: the same name in every process
-        for (unsigned char c : path)
-            hash = (hash ^ c) * 1099511628211ull;
         char name[32];
         std::snprintf(name, sizeof name, "/tolvane-%016llx.lock",
-                      static_cast<unsigned long long>(hash));
+                      static_cast<unsigned long long>(pathHash(path)));
         return ::open((std::string(runtime) + name).c_str(),
                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     }

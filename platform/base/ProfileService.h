@@ -7,6 +7,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,8 @@ const std::optional<Failure>& writeFailure();
 
 // The path that fileName stands for.
 std::string resolvePath(const std::string& fileName);
+// A number for a settings file's path, the same in every process, to name what belongs to it.
+std::uint64_t pathHash(const std::string& path);
 
 // The whole stored value, without the buffer limit of GetPrivateProfileStringA.
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName);

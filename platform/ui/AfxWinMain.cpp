@@ -1,9 +1,11 @@
 // The process entry point: starts Qt, derives the application's names from the executable
 // and runs InitInstance. The command line is not looked at.
 #include "platform/base/CommandInterpreter.h"
+#include "platform/base/ProfileService.h"
 #include "platform/base/Seam.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/GuiCommandInterpreter.h"
+#include "platform/ui/RunningCopy.h"
 #include "platform/ui/SessionEnd.h"
 
 #include <QApplication>
@@ -80,6 +82,10 @@ int main(int argc, char** argv)
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
+    app->SetModulePath(path);
+    // A copy already running with the same settings comes to the front in place of this one.
+    if (RunningCopy::HandOver(profile::resolvePath(app->m_pszProfileName)))
+        return 0;
     // The command line is not the program's, nor Qt's: Qt sees the program's name only.
     std::string qtName = argc > 0 && argv[0] ? argv[0] : name;
     char platformOption[] = "-platform";
@@ -101,8 +107,8 @@ int main(int argc, char** argv)
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
-    app->SetModulePath(path);
     const SessionEnd sessionEnd(name);
+    const RunningCopy runningCopy;
     // Kept for the whole process, as the seam's own instance is.
     Seam<CommandInterpreter>::install(new GuiCommandInterpreter);
     // The program runs its dialog inside InitInstance; nothing is left to run after it, and

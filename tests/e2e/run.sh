@@ -353,31 +353,39 @@ case_daily_start_under_load() {
     case_daily_start
 }
 
-case_two_copies_close_together() {
+# One copy per settings file: a second start brings the running copy's window to the front and
+# ends at once, also while that copy is blocked in a command, and from a minimised window; a
+# renamed executable is another program with settings of its own, and runs beside.
+case_one_copy_per_settings_file() {
+    start_window_manager openbox
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3\n' "$work" >"$work/Tolvane.INI"
     launch
-    local first=$app second main1 main2
-    main1=$(window Tolvane) || fail "no first window"
+    local first=$app main second
+    main=$(window Tolvane) || fail "no first window"
     launch
-    second=$app
-    for _ in $(seq 50); do
-        main2=$(xdotool search --onlyvisible --pid $second 2>/dev/null | head -1)
-        [ -n "$main2" ] && break
-        sleep 0.1
-    done
-    [ -n "$main2" ] || fail "no second window"
-    sleep 0.7
-    main1=$(xdotool search --onlyvisible --pid $first | head -1)
-    xdotool windowmove "$main2" 400 300 # there is no window manager to keep them apart
-    keys "$main1" ctrl+a 1 1 Tab ctrl+a 1
-    keys "$main2" ctrl+a 2 2 Tab ctrl+a 2
-    click_dlu "$main1" 185 40 50 14
-    click_dlu "$main2" 185 40 50 14
-    wait_exit $first && wait_exit $second || fail "the copies did not both end"
-    local got
-    got=$(settings)
-    [ "$got" = $'[Merker]\nProgram=\nHour=11\nMinute=1\nStatus=0' ] ||
-        [ "$got" = $'[Merker]\nProgram=\nHour=22\nMinute=2\nStatus=0' ] ||
-        fail "the file holds neither copy's values:"$'\n'"$got"
+    wait_exit $app 3 || fail "the second start did not end"
+    windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
+    [ -s "$work/stdout" ] && grep -qv QStandardPaths "$work/stdout" && fail "the second start said: $(cat "$work/stdout")"
+    xdotool windowminimize "$main"
+    wait_for 5 windows_are Tolvane 0 || fail "the window was not minimised"
+    launch
+    wait_exit $app 3 || fail "the second start did not end"
+    wait_for 5 windows_are Tolvane 1 || fail "the second start did not restore the window"
+    keys "$main" Return
+    wait_for 5 test -e "$work/runs" || fail "the command did not start"
+    launch # while the first copy is blocked
+    wait_exit $app 3 || fail "the second start hung on the blocked copy"
+    cp "$program" "$work/Wecker"
+    launch "$work/Wecker"
+    local other=$app
+    wait_for 20 windows_are Tolvane 2 || fail "the renamed executable did not run beside"
+    [ "$(wc -l <"$work/runs")" = 1 ] || fail "the command ran $(wc -l <"$work/runs") times"
+    app=$other
+    kill -TERM $app
+    wait_exit $app || fail "the renamed copy did not end"
+    app=$first
+    kill -TERM $app
+    wait_exit $app 10 || fail "the first copy did not end"
 }
 
 # The message box that says a save failed, once the main window $1 has gone.
@@ -926,7 +934,7 @@ if [ $# -gt 0 ]; then
     run_batch "$@"
 else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
-        installed_program two_copies_close_together settings_cannot_be_written no_home_no_xdg \
+        installed_program one_copy_per_settings_file settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
         clock_in_the_year_9999 pasted_lines \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
