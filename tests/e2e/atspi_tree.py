@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Prints what a screen reader learns of the windows of application NAME over AT-SPI, one
 # line per object: depth, role, name, and for objects with actions their key bindings, the
-# checked state of check boxes and radio buttons, and whether a window is showing. Then does
+# checked state of check boxes and radio buttons, the default push button, and whether a
+# window is showing. Then does
 # what the further arguments say, as a screen reader user would: set:NAME=TEXT replaces the
 # text of the field called NAME, press:NAME presses the button called NAME.
 #   atspi_tree.py NAME SECONDS [set:NAME=TEXT | press:NAME]...
@@ -22,6 +23,9 @@ def walk(accessible, depth):
     if accessible.getRole() in (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX):
         line.append("checked" if accessible.getState().contains(pyatspi.STATE_CHECKED)
                     else "unchecked")
+    if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON and \
+            accessible.getState().contains(pyatspi.STATE_IS_DEFAULT):
+        line.append("default")
     if depth == 0 and accessible.getState().contains(pyatspi.STATE_SHOWING):
         line.append("showing")
     print("|".join(line), flush=True)

@@ -762,6 +762,9 @@ case_screen_reader() {
     done
     grep -q '^1|push button|Start|Alt+S' "$work/tree" ||
         fail "no key binding for &Start in"$'\n'"$(cat "$work/tree")"
+    grep -q '^1|push button|Start|Alt+S.*|default$' "$work/tree" ||
+        fail "&Start is not the default button in"$'\n'"$(cat "$work/tree")"
+    [ "$(grep -c '|default$' "$work/tree")" = 1 ] || fail "more than one default button"
 }
 
 # Under a window manager: the main window can be minimised and closed but not maximised, the

@@ -30,12 +30,20 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-liberation; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-lintian --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || true
-grep '^E:' "$work/lintian" && fail "lintian reports errors"
+# Everything lintian can say, pedantic and informational tags too, is for the package to fix.
+lintian -I -E --pedantic --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || true
+grep '^[EWIPX]:' "$work/lintian" && fail "lintian reports tags"
 
 apt-get install -y -qq "$deb" >/dev/null || fail "apt-get install failed"
 dpkg -L tolvane | sort >"$work/files"
 [ -x /usr/bin/Tolvane ] || fail "no /usr/bin/Tolvane"
+for section in 'EXIT STATUS' ENVIRONMENT FILES 'SEE ALSO'; do
+    zcat /usr/share/man/man1/Tolvane.1.gz | grep -qx "\.SH $section" || fail "the manual has no $section"
+done
+for entry in applications/io.github.tolvane.Tolvane.desktop \
+    tolvane/autostart/io.github.tolvane.Tolvane.desktop; do
+    grep -qx 'TryExec=Tolvane' "/usr/share/$entry" || fail "$entry has no TryExec"
+done
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
