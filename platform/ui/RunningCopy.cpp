@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
@@ -67,17 +68,22 @@ bool RunningCopy::HandOver(const std::string& settingsPath)
         if (!fd)
             return false;
         if (::bind(fd.get(), name, length) == 0) {
-            if (::listen(fd.get(), 8) == 0)
+            if (::listen(fd.get(), SOMAXCONN) == 0)
                 listening = std::move(fd);
             return false;
         }
         if (errno != EADDRINUSE)
             return false;
-        FileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        // Not blocking: a listener whose backlog is full cannot be told who it is, so this
+        // copy runs on its own then; the program's own backlog never fills.
+        FileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (!peer)
             return false;
-        if (::connect(peer.get(), name, length) != 0)
+        if (::connect(peer.get(), name, length) != 0) {
+            if (errno == EAGAIN)
+                return false;
             continue; // the running copy has just ended
+        }
         if (!peerIsThisUser(peer.get()))
             return false; // someone else's: this copy runs on its own
         // The running copy reads it when its thread is free; nothing here waits for that.

@@ -388,6 +388,30 @@ case_one_copy_per_settings_file() {
     wait_exit $app 10 || fail "the first copy did not end"
 }
 
+# Another user who takes the name the running copy listens under is not handed over to.
+case_running_copy_name_taken_by_another_user() {
+    [ "$(id -u)" = 0 ] || { echo "skipped: only root can act as another user" >&2; return 0; }
+    local name
+    name=$(/usr/bin/python3 -c '
+import sys
+h = 14695981039346656037
+for b in sys.argv[1].encode():
+    h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+print("tolvane-0-%016x" % h)' "$work/Tolvane.INI")
+    setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind("\0" + sys.argv[1])
+s.listen(1)
+time.sleep(60)' "$name" &
+    wait_for 5 grep -q "@$name\$" /proc/net/unix || fail "the other user could not listen"
+    launch
+    local main
+    main=$(window Tolvane) || fail "the program handed over to another user's socket"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
 # The message box that says a save failed, once the main window $1 has gone.
 failed_save_box() {
     local id
@@ -937,7 +961,8 @@ if [ $# -gt 0 ]; then
     run_batch "$@"
 else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
-        installed_program one_copy_per_settings_file settings_cannot_be_written no_home_no_xdg \
+        installed_program one_copy_per_settings_file running_copy_name_taken_by_another_user \
+        settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
         clock_in_the_year_9999 pasted_lines \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
