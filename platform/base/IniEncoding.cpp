@@ -1,5 +1,7 @@
 #include "platform/base/IniEncoding.h"
 
+#include "platform/base/Utf8.h"
+
 #include <cstdint>
 
 namespace ini {
@@ -11,25 +13,6 @@ constexpr char kUtf16LeBom[] = "\xFF\xFE";
 bool startsWith(const std::string& bytes, const char* prefix, size_t length)
 {
     return bytes.compare(0, length, prefix, length) == 0;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 void appendUtf16(std::string& out, std::uint32_t unit)
@@ -54,7 +37,7 @@ std::string utf16ToUtf8(const std::string& bytes, size_t begin, size_t end)
                 i += 2;
             }
         }
-        appendUtf8(out, c);
+        AppendUtf8(out, c);
     }
     return out;
 }

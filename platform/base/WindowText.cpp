@@ -1,5 +1,7 @@
 #include "platform/base/WindowText.h"
 
+#include "platform/base/Utf8.h"
+
 namespace window_text {
 namespace {
 
@@ -40,25 +42,6 @@ size_t decodeOne(std::string_view bytes, char32_t& point)
     return point < least || point > 0x10FFFF || surrogate ? 0 : length;
 }
 
-void appendUtf8(std::string& bytes, char32_t point)
-{
-    if (point < 0x80) {
-        bytes += static_cast<char>(point);
-    } else if (point < 0x800) {
-        bytes += static_cast<char>(0xC0 | (point >> 6));
-        bytes += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        bytes += static_cast<char>(0xE0 | (point >> 12));
-        bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xF0 | (point >> 18));
-        bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
 } // namespace
 
 std::u16string decode(std::string_view bytes)
@@ -92,14 +75,14 @@ std::string encode(std::u16string_view text)
         const char16_t unit = text[i];
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
         if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            appendUtf8(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            AppendUtf8(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= kEscape + 0x80 && unit <= kEscape + 0xFF) {
             bytes += static_cast<char>(unit - kEscape);
         } else {
             // Another lone surrogate, which only a program could have put there, keeps its
             // three bytes, as the settings file's UTF-16 decoding writes it.
-            appendUtf8(bytes, unit);
+            AppendUtf8(bytes, unit);
         }
     }
     return bytes;
