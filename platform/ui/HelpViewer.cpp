@@ -1,8 +1,91 @@
 #include "platform/ui/HelpViewer.h"
 
 #include "platform/base/WinUser.h"
+#include "platform/ui/QtText.h"
 
-BOOL HelpViewer::WinHelp(CWnd*, LPCSTR, UINT command, DWORD)
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+QPointer<QTextBrowser> window;
+
+// The heading the anchor stands in, to name the topic in the window's title.
+QString topicOf(const QTextDocument& document, const QString& anchor)
 {
-    return command == HELP_QUIT ? TRUE : FALSE;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor))
+                return block.text().trimmed();
+    return {};
+}
+
+QTextBrowser& viewer()
+{
+    if (!window) {
+        window = new QTextBrowser;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setOpenExternalLinks(true);
+        window->resize(560, 480);
+    }
+    return *window;
+}
+
+} // namespace
+
+std::vector<std::string> HelpViewer::DocumentPaths(const std::string& helpFile)
+{
+    const QFileInfo file(ToQString(helpFile));
+    const QString name = file.completeBaseName() + QLatin1String(".html");
+    return {FromQString(QDir::cleanPath(file.path() + QLatin1Char('/') + name)),
+            FromQString(
+                QDir::cleanPath(file.path() + QLatin1String("/../share/tolvane/help/") + name))};
+}
+
+BOOL HelpViewer::WinHelp(CWnd*, LPCSTR helpFile, UINT command, DWORD data)
+{
+    if (command == HELP_QUIT) {
+        if (window)
+            window->close();
+        return TRUE;
+    }
+    if (command != HELP_CONTEXT)
+        return FALSE;
+    const std::vector<std::string> paths = DocumentPaths(helpFile ? helpFile : "");
+    QTextBrowser& browser = viewer();
+    QString title;
+    QString found;
+    for (const std::string& path : paths)
+        if (QFileInfo(ToQString(path)).isFile()) {
+            found = ToQString(path);
+            break;
+        }
+    if (found.isEmpty()) {
+        const QString name = QFileInfo(ToQString(paths.front())).fileName();
+        browser.setHtml(QString::fromUtf8("<p>Die Hilfedatei <b>%1</b> wurde weder in %2 noch "
+                                          "in %3 gefunden.</p>")
+                            .arg(name.toHtmlEscaped(),
+                                 QFileInfo(ToQString(paths.front())).path().toHtmlEscaped(),
+                                 QFileInfo(ToQString(paths.back())).path().toHtmlEscaped()));
+        title = QLatin1String("Hilfe");
+    } else {
+        const QString anchor = QString::asprintf("0x%x", static_cast<unsigned>(data));
+        if (browser.source() != QUrl::fromLocalFile(found))
+            browser.setSource(QUrl::fromLocalFile(found));
+        browser.scrollToAnchor(anchor);
+        title = browser.documentTitle();
+        if (const QString topic = topicOf(*browser.document(), anchor); !topic.isEmpty())
+            title += QLatin1String(": ") + topic;
+    }
+    browser.setWindowTitle(title);
+    browser.show();
+    browser.raise();
+    browser.activateWindow();
+    return TRUE;
 }

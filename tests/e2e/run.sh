@@ -340,6 +340,8 @@ case_installed_program() {
     launch "$work/prefix/bin/Tolvane"
     local main
     main=$(window Tolvane) || fail "the installed program shows no window"
+    keys "$main" F1
+    wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "the installed help is not found"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
     expect_settings "$defaults"
@@ -761,6 +763,30 @@ case_focus_after_the_about_box() {
 
 case_focus_after_the_about_box_under_openbox() { case_focus_after_the_about_box openbox; }
 
+# F1 and "&Help" open the help viewer at the topic of the window in front; it comes to the
+# front again when asked, and closing the main window closes it.
+case_help_viewer() {
+    launch
+    local main about
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" F1
+    wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "F1 showed no help at its topic"
+    # There is no window manager to keep the help off the main window.
+    xdotool windowmove "$(xdotool search --onlyvisible --name '^Tolvane Help' | head -1)" 400 300
+    open_about_box "$main"
+    about=$(window 'Info über Tolvane') || fail "no about box"
+    keys "$about" F1
+    wait_for 5 windows_are 'Tolvane Help: The about box' 1 || fail "no help at the about box's topic"
+    windows_are 'Tolvane Help: .*' 1 || fail "a second help window"
+    keys "$about" Escape
+    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+    click_dlu "$main" 185 20 50 14 # "&Help"
+    wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "\"&Help\" showed no help"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    windows_are 'Tolvane Help: .*' 0 || fail "the help stayed open"
+}
+
 # The command line is ignored: not even Qt's own options take effect.
 case_command_line_ignored() {
     launch "$program" -platform offscreen -reverse
@@ -968,7 +994,8 @@ else
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
         shift_tab_leaves_the_group \
-        focus_after_the_about_box focus_after_the_about_box_under_openbox command_line_ignored \
+        focus_after_the_about_box focus_after_the_about_box_under_openbox help_viewer \
+        command_line_ignored \
         screen_reader decorations_under_openbox wayland display_unreachable autostart_entry \
         xsmp_logout
     # The timed cases last longer than a minute; one of them keeps every core busy.

@@ -1,9 +1,12 @@
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/HelpViewer.h"
 #include "res/Resource.h"
 #include "tests/ui/MainDialogFixture.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest-spi.h>
 
 #include <stdexcept>
@@ -76,6 +79,54 @@ TEST_F(MainDialog, MnemonicsClickTheirButtons)
         ASSERT_EQ(help.calls.size(), 1u);
         EXPECT_EQ(help.calls[0].data, 0x20066u);
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST(HelpViewer, TheDocumentIsBesideTheExecutableOrInTheInstallationsShare)
+{
+    EXPECT_EQ(HelpViewer::DocumentPaths("/opt/t/bin/Tolvane.HLP"),
+              (std::vector<std::string>{"/opt/t/bin/Tolvane.html",
+                                        "/opt/t/share/tolvane/help/Tolvane.html"}));
+    EXPECT_EQ(HelpViewer::DocumentPaths("/home/u/Wecker.HLP").front(), "/home/u/Wecker.html");
+}
+
+QTextBrowser* openViewer()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<QTextBrowser*>(widget); browser && browser->isVisible())
+            return browser;
+    return nullptr;
+}
+
+TEST(HelpViewer, OpensAtTheTopicComesBackToItAndClosesOnQuit)
+{
+    testing_support::TempDir dir;
+    testing_support::writeFile(
+        dir.file("T.html"),
+        "<html><head><title>T Help</title></head><body><h2><a name=\"0x20066\"></a>Main</h2>"
+        "<p>main</p><h2><a name=\"0x20064\"></a>About</h2><p>about</p></body></html>");
+    HelpViewer viewer;
+    const std::string helpFile = dir.file("T.HLP");
+    EXPECT_TRUE(viewer.WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 0x20066));
+    QTextBrowser* shown = openViewer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), "T Help: Main");
+    EXPECT_TRUE(viewer.WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 0x20064));
+    EXPECT_EQ(openViewer(), shown); // the same window, at the new topic
+    EXPECT_EQ(shown->windowTitle(), "T Help: About");
+    EXPECT_TRUE(viewer.WinHelp(nullptr, helpFile.c_str(), HELP_QUIT, 0));
+    QTest::qWait(0);
+    EXPECT_EQ(openViewer(), nullptr);
+
+    // A document that is not there is told in the viewer's own window, naming it.
+    EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("U.HLP").c_str(), HELP_CONTEXT, 0x20066));
+    ASSERT_NE(openViewer(), nullptr);
+    EXPECT_TRUE(openViewer()->toPlainText().contains("U.html"))
+        << openViewer()->toPlainText().toStdString();
+    EXPECT_TRUE(viewer.WinHelp(nullptr, "", HELP_QUIT, 0));
 }
 
 } // namespace
