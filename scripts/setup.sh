@@ -6,7 +6,7 @@ set -euo pipefail
 
 # Building, and what the program loads at run time: the X11 and Wayland platform plugins, the
 # dialog font, and Qt's translations for its own texts.
-packages=(build-essential cmake pkgconf qt6-base-dev qt6-wayland fonts-liberation
+packages=(build-essential cmake pkgconf qt6-base-dev qt6-svg-dev qt6-wayland fonts-liberation
     qt6-translations-l10n)
 kind=test
 case ${1:-} in run | test) kind=$1 && shift ;; esac

@@ -19,8 +19,13 @@ HICON IconObject::load(UINT id)
     auto object = std::make_unique<IconObject>();
     object->pixmap = QPixmap::fromImage(picture(*resource));
     const QImage image = object->pixmap.toImage();
-    for (int size : kThemeSizes)
-        object->icon.addPixmap(QPixmap::fromImage(atSize(image, size)));
+    for (int size : kThemeSizes) {
+        QPixmap rendering;
+        if (size >= kFirstDrawnSize)
+            rendering.load(QString(":/icons/%1/%2.png").arg(id).arg(size));
+        object->icon.addPixmap(rendering.isNull() ? QPixmap::fromImage(atSize(image, size))
+                                                  : rendering);
+    }
     return (loaded[id] = std::move(object)).get();
 }
 

@@ -342,9 +342,15 @@ case_installed_program() {
         [ "$(identify -format %wx%h "$work/prefix/share/icons/hicolor/${size}x$size/apps/$id.png")" = "${size}x$size" ] ||
             fail "no $size x $size icon"
     done
+    [ -f "$work/prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+    # Rendered from the drawing, a large icon has the soft edges an enlarged 16-colour one lacks.
+    [ "$(identify -format %k "$work/prefix/share/icons/hicolor/256x256/apps/$id.png")" -gt 64 ] ||
+        fail "the 256 x 256 icon is the small picture enlarged"
     launch "$work/prefix/bin/Tolvane"
     local main
     main=$(window Tolvane) || fail "the installed program shows no window"
+    [ "$(/usr/bin/python3 "$here/window_icon.py" "$main" 256)" -gt 64 ] ||
+        fail "the window's 256 x 256 icon is not the rendering"
     keys "$main" F1
     wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "the installed help is not found"
     keys "$main" Escape
