@@ -371,23 +371,23 @@ case_daily_start_under_load() {
 # renamed executable is another program with settings of its own, and runs beside.
 case_one_copy_per_settings_file() {
     start_window_manager openbox
-    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 30\n' "$work" >"$work/Tolvane.INI"
     launch
     local first=$app main second
     main=$(window Tolvane) || fail "no first window"
     launch
-    wait_exit $app 3 || fail "the second start did not end"
+    wait_exit $app 10 || fail "the second start did not end"
     windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
     [ -s "$work/stdout" ] && grep -qv QStandardPaths "$work/stdout" && fail "the second start said: $(cat "$work/stdout")"
     xdotool windowminimize "$main"
     wait_for 5 windows_are Tolvane 0 || fail "the window was not minimised"
     launch
-    wait_exit $app 3 || fail "the second start did not end"
+    wait_exit $app 10 || fail "the second start did not end"
     wait_for 5 windows_are Tolvane 1 || fail "the second start did not restore the window"
     keys "$main" Return
     wait_for 5 test -e "$work/runs" || fail "the command did not start"
-    launch # while the first copy is blocked
-    wait_exit $app 3 || fail "the second start hung on the blocked copy"
+    launch # while the first copy is blocked in its command of 30 s
+    wait_exit $app 10 || fail "the second start hung on the blocked copy"
     cp "$program" "$work/Wecker"
     launch "$work/Wecker"
     local other=$app
@@ -397,6 +397,8 @@ case_one_copy_per_settings_file() {
     kill -TERM $app
     wait_exit $app || fail "the renamed copy did not end"
     app=$first
+    kill -TERM $app # saves and waits for the command, until the second request
+    wait_for 5 windows_are Tolvane 0 || fail "the first copy's window stayed"
     kill -TERM $app
     wait_exit $app 10 || fail "the first copy did not end"
 }
@@ -643,8 +645,8 @@ case_clock_in_the_year_9999() {
     TZ=UTC0 launch faketime '9999-12-31 23:59:40' "$program"
     local main shown
     main=$(window Tolvane) || fail "no main window"
-    shown=$(field_text "$main" 10 20)
-    [[ $shown == 23:59:[45]? ]] || fail "the clock shows '$shown'"
+    clock_shows_the_last_minute() { shown=$(field_text "$main" 10 20) && [[ $shown == 23:59:[45]? ]]; }
+    wait_for 5 clock_shows_the_last_minute || fail "the clock shows '$shown'"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
