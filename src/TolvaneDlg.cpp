@@ -58,9 +58,9 @@ void CTolvaneDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_PROGRAM, m_strProgram);
     DDX_Text(pDX, IDC_TIME, m_strTime);
     DDX_Text(pDX, IDC_HOUR, m_nHour);
-    DDV_MinMaxUInt(pDX, m_nHour, 0, 23);
+    DDV_MinMaxUInt(pDX, m_nHour, 0, schedule::kMaxHour);
     DDX_Text(pDX, IDC_MINUTE, m_nMinute);
-    DDV_MinMaxUInt(pDX, m_nMinute, 0, 59);
+    DDV_MinMaxUInt(pDX, m_nMinute, 0, schedule::kMaxMinute);
     DDX_Radio(pDX, IDC_RADIO_STOP, m_nStatus);
 }
 
@@ -80,7 +80,7 @@ BOOL CTolvaneDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     SetTimer(1, 1000, nullptr);
-    if (m_nStatus != 0)
+    if (schedule::isActive(m_nStatus))
         OnRadioStart();
     return TRUE;
 }

@@ -6,6 +6,29 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+// The facts about the schedule that the exchange, the scheduler, the settings and their tests
+// all go by.
+namespace schedule {
+
+// The set time is valid up to these, compared as unsigned numbers.
+constexpr UINT kMaxHour = 23;
+constexpr UINT kMaxMinute = 59;
+
+// Whether a radio index arms the clock tick: every value but 0 ("Stop"), -1 included.
+constexpr bool isActive(int status)
+{
+    return status != 0;
+}
+
+// Where the four persistent members are kept in the profile.
+constexpr const char* kSection = "Merker";
+constexpr const char* kProgramKey = "Program";
+constexpr const char* kHourKey = "Hour";
+constexpr const char* kMinuteKey = "Minute";
+constexpr const char* kStatusKey = "Status";
+
+} // namespace schedule
+
 struct ScheduleState {
     CString m_strProgram; // command line for the shell
     CString m_strTime;    // last displayed time, HH:MM:SS

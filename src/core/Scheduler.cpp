@@ -5,8 +5,6 @@
 #include "platform/base/LocalClock.h"
 
 namespace {
-constexpr UINT kMaxHour = 23;
-constexpr UINT kMaxMinute = 59;
 constexpr const char* kPlaceholderCommand = "xyz.exe";
 } // namespace
 
@@ -14,12 +12,12 @@ void Scheduler::OnRadioStart()
 {
     m_state.m_bArmed = 1;
     m_view.Pull();
-    if (m_state.m_nHour > kMaxHour || m_state.m_nMinute > kMaxMinute) {
+    if (m_state.m_nHour > schedule::kMaxHour || m_state.m_nMinute > schedule::kMaxMinute) {
         m_state.m_bArmed = 0;
         m_state.m_nStatus = 0;
-        if (m_state.m_nHour > kMaxHour)
+        if (m_state.m_nHour > schedule::kMaxHour)
             m_state.m_nHour = 0;
-        if (m_state.m_nMinute > kMaxMinute)
+        if (m_state.m_nMinute > schedule::kMaxMinute)
             m_state.m_nMinute = 0;
     }
     m_view.SetTimeFieldsReadOnly(m_state.m_bArmed);
@@ -36,7 +34,7 @@ void Scheduler::OnRadioStop()
 
 void Scheduler::OnTimer()
 {
-    if (m_state.m_nStatus == 0)
+    if (!schedule::isActive(m_state.m_nStatus))
         return;
     m_view.Pull();
     m_clock.Tzset();

@@ -5,17 +5,16 @@
 #include "platform/base/ProfileService.h"
 
 namespace SettingsProfile {
-namespace {
-constexpr const char* kSection = "Merker";
-} // namespace
+
+using namespace schedule;
 
 void Load(ScheduleState& state, CWinAppProfile& app)
 {
-    state.m_strProgram = app.GetProfileString(kSection, "Program", "");
+    state.m_strProgram = app.GetProfileString(kSection, kProgramKey, "");
     state.m_strTime.Empty();
-    state.m_nHour = app.GetProfileInt(kSection, "Hour", 0);
-    state.m_nMinute = app.GetProfileInt(kSection, "Minute", 0);
-    state.m_nStatus = static_cast<int>(app.GetProfileInt(kSection, "Status", 0));
+    state.m_nHour = app.GetProfileInt(kSection, kHourKey, 0);
+    state.m_nMinute = app.GetProfileInt(kSection, kMinuteKey, 0);
+    state.m_nStatus = static_cast<int>(app.GetProfileInt(kSection, kStatusKey, 0));
     state.m_bArmed = 0;
     state.m_bMatched = 0;
 }
@@ -27,10 +26,10 @@ void Save(const ScheduleState& state, CWinAppProfile& app)
     const auto batch = app.BatchProfileWrites();
     // Hour and minute are held unsigned but stored in signed decimal: an hour of 4294967295
     // is stored as -1, and reads back as the same 32 bits.
-    app.WriteProfileString(kSection, "Program", state.m_strProgram);
-    app.WriteProfileInt(kSection, "Hour", static_cast<int>(state.m_nHour));
-    app.WriteProfileInt(kSection, "Minute", static_cast<int>(state.m_nMinute));
-    app.WriteProfileInt(kSection, "Status", state.m_nStatus);
+    app.WriteProfileString(kSection, kProgramKey, state.m_strProgram);
+    app.WriteProfileInt(kSection, kHourKey, static_cast<int>(state.m_nHour));
+    app.WriteProfileInt(kSection, kMinuteKey, static_cast<int>(state.m_nMinute));
+    app.WriteProfileInt(kSection, kStatusKey, state.m_nStatus);
 }
 
 } // namespace SettingsProfile

@@ -36,8 +36,8 @@ public:
         log.push_back("pull");
         m_state.m_strProgram = controls.program;
         m_state.m_strTime = controls.time;
-        if (!pullNumber(controls.hour, m_state.m_nHour, 23) ||
-            !pullNumber(controls.minute, m_state.m_nMinute, 59))
+        if (!pullNumber(controls.hour, m_state.m_nHour, schedule::kMaxHour) ||
+            !pullNumber(controls.minute, m_state.m_nMinute, schedule::kMaxMinute))
             return FALSE;
         m_state.m_nStatus = controls.radio;
         return TRUE;
@@ -177,6 +177,39 @@ TEST_F(SchedulerTest, StartWithHour24ResetsTheHourAndDisarms)
     EXPECT_EQ(state.m_bArmed, 0);
     EXPECT_EQ(view.controls.radio, 0);
     EXPECT_FALSE(view.controls.hourReadOnly || view.controls.minuteReadOnly);
+}
+
+// The edges of both ranges: the last minute of the day can be set, one past either edge not.
+TEST_F(SchedulerTest, StartArmsUpToTheLastMinuteOfTheDay)
+{
+    const struct {
+        UINT hour, minute;
+        bool arms;
+    } cases[] = {{0, 0, true},   {23, 59, true}, {23, 0, true},   {0, 59, true},
+                 {24, 0, false}, {0, 60, false}, {24, 60, false}, {4294967295u, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
+        state = ScheduleState{};
+        armAt(c.hour, c.minute);
+        EXPECT_EQ(state.m_bArmed, c.arms ? 1 : 0);
+        EXPECT_EQ(state.m_nStatus, c.arms ? 1 : 0);
+        EXPECT_EQ(view.controls.hourReadOnly, c.arms);
+    }
+}
+
+// Settings saved with Status=1 and Hour=24: the start-up's Start refuses them and disarms, so
+// nothing runs at hour 0 each night.
+TEST_F(SchedulerTest, ARefusedStartAtStartUpDisarmsTheLoadedStatus)
+{
+    state.m_nStatus = 1;
+    state.m_nHour = 24;
+    view.Push(); // the dialog's initialisation shows what was loaded
+    scheduler.OnRadioStart();
+    EXPECT_EQ(state.m_nStatus, 0);
+    EXPECT_EQ(state.m_nHour, 0u);
+    clock.set(0, 0, 0);
+    tickFor(90);
+    EXPECT_TRUE(shell.commands.empty());
 }
 
 TEST_F(SchedulerTest, StartWithMinute75ResetsOnlyTheMinute)
