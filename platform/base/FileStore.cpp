@@ -313,7 +313,8 @@ bool FileStore::replace(const std::string& path, const std::string& text, std::s
         (where.exists && !checkWritable(where.path, where.st, "it", problem)))
         return false;
 
-    const std::string hidden = "." + nameOf(where.path);
+    std::string hidden = ".";
+    hidden += nameOf(where.path);
     removeLeftovers(folder, hidden + kMarker);
     std::string temporary;
     const FileDescriptor fd = createLocked(folder, hidden, temporary);

@@ -84,10 +84,9 @@ bool RunningCopy::HandOver(const std::string& settingsPath)
                 return false;
             continue; // the running copy has just ended
         }
-        if (!peerIsThisUser(peer.get()))
-            return false; // someone else's: this copy runs on its own
-        // The running copy reads it when its thread is free; nothing here waits for that.
-        return ::send(peer.get(), "r", 1, MSG_NOSIGNAL) == 1;
+        // The connection itself is the message: the running copy comes to the front when it
+        // accepts it, once its thread is free, and nothing here waits for that.
+        return peerIsThisUser(peer.get()); // else someone else's: this copy runs on its own
     }
     return false;
 }

@@ -1,6 +1,7 @@
 // Prints the main window's size in pixels and the base units of its font on this display, as
-// the program realises them, so the end-to-end tests place their clicks and check the window's
-// size with whatever fonts the machine has.   dialog_units  prints  WIDTH HEIGHT BASEX BASEY
+// the program realises them, then each control's rectangle in the window, so the end-to-end
+// tests click and read controls by their identifier with whatever fonts the machine has.
+//   dialog_units  prints  WIDTH HEIGHT BASEX BASEY, then one line per control: ID X Y CX CY
 #include "platform/base/Resources.h"
 #include "platform/ui/DialogBuilder.h"
 #include "res/Resource.h"
@@ -19,5 +20,12 @@ int main(int argc, char** argv)
     const QRect frame = units.toPixels(0, 0, main->cx, main->cy);
     std::printf("%d %d %d %d\n", frame.width(), frame.height(), units.baseUnitX(),
                 units.baseUnitY());
+    for (const DialogItemTemplate& item : main->items) {
+        if (item.id == IDC_STATIC)
+            continue;
+        const QRect control = units.toPixels(item.x, item.y, item.cx, item.cy);
+        std::printf("%d %d %d %d %d\n", item.id, control.x(), control.y(), control.width(),
+                    control.height());
+    }
     return 0;
 }

@@ -1,0 +1,125 @@
+# On a desktop: focus, help, a screen reader's view, a window manager's decorations, Wayland.
+
+# After the about box the control that had the focus has it again; $1 names a window manager
+# to run, if any.
+case_focus_after_the_about_box() {
+    [ -z "${1:-}" ] || start_window_manager "$1"
+    launch
+    local main about
+    main=$(window Tolvane) || fail "no main window"
+    click "$main" IDC_PROGRAM # the command field
+    open_about_box "$main"
+    about=$(window 'Info über Tolvane') || fail "no about box"
+    keys "$about" Escape
+    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+    xdotool type --delay 20 "touch $work/typed"
+    xdotool key Return
+    wait_for 5 test -e "$work/typed" || fail "what was typed after the about box went nowhere"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+case_focus_after_the_about_box_under_openbox() { case_focus_after_the_about_box openbox; }
+
+# F1 and "&Help" open the help viewer at the topic of the window in front; it comes to the
+# front again when asked, and closing the main window closes it.
+case_help_viewer() {
+    launch
+    local main about
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" F1
+    wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "F1 showed no help at its topic"
+    # There is no window manager to keep the help off the main window.
+    xdotool windowmove "$(xdotool search --onlyvisible --name '^Tolvane Help' | head -1)" 400 300
+    open_about_box "$main"
+    about=$(window 'Info über Tolvane') || fail "no about box"
+    keys "$about" F1
+    wait_for 5 windows_are 'Tolvane Help: The about box' 1 || fail "no help at the about box's topic"
+    windows_are 'Tolvane Help: .*' 1 || fail "a second help window"
+    keys "$about" Escape
+    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+    click "$main" ID_HELP
+    wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "\"&Help\" showed no help"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    windows_are 'Tolvane Help: .*' 0 || fail "the help stayed open"
+}
+
+# A screen reader's view over AT-SPI: roles, names, key bindings and checked states.
+case_screen_reader() {
+    dbus-run-session -- bash -c '
+        /usr/libexec/at-spi-bus-launcher --launch-immediately &
+        sleep 1
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "$2" &
+        app=$!
+        /usr/bin/python3 "$3/atspi_tree.py" Tolvane 20 >"$1/tree"
+        kill $app' _ "$work" "$program" "$here" >"$work/stdout" 2>&1
+    local line
+    for line in '0|dialog|Tolvane|showing' '1|radio button|Stop|checked' '1|radio button|Start|unchecked' \
+        '1|text|Hour' '1|text|Minute' '1|text|Program to start:' '1|text|Time:'; do
+        grep -qxF "$line" "$work/tree" || fail "no '$line' in"$'\n'"$(cat "$work/tree")"
+    done
+    grep -q '^1|push button|Start|Alt+S' "$work/tree" ||
+        fail "no key binding for &Start in"$'\n'"$(cat "$work/tree")"
+    grep -q '^1|push button|Start|Alt+S.*|default$' "$work/tree" ||
+        fail "&Start is not the default button in"$'\n'"$(cat "$work/tree")"
+    [ "$(grep -c '|default$' "$work/tree")" = 1 ] || fail "more than one default button"
+}
+
+# Under a window manager: the main window can be minimised and closed but not maximised, the
+# about box only closed; a message box belongs to its dialog.
+case_decorations_under_openbox() {
+    start_window_manager openbox
+    launch
+    local main about box actions
+    main=$(window Tolvane) || fail "no main window"
+    actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+    case $actions in *MINIMIZE*) ;; *) fail "main window cannot be minimised: $actions" ;; esac
+    case $actions in *CLOSE*) ;; *) fail "main window cannot be closed: $actions" ;; esac
+    case $actions in *MAXIMIZE*) fail "main window can be maximised: $actions" ;; esac
+    open_about_box "$main"
+    about=$(window 'Info über Tolvane') || fail "no about box"
+    # openbox keeps a minimise button whatever the hints say; they must still ask for none.
+    actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+    case $actions in *MAXIMIZE*) fail "about box: $actions" ;; esac
+    case $actions in *CLOSE*) ;; *) fail "the about box cannot be closed: $actions" ;; esac
+    local asks
+    asks=" $(motif_functions "$about") "
+    [[ $asks == *" close "* && $asks != *mize* ]] || fail "the about box asks for:$asks"
+    keys "$about" Escape
+    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+    keys "$main" ctrl+a 2 4
+    click "$main" IDC_RADIO_START # "Start": the range message
+    wait_for 5 windows_are Tolvane 2 || fail "no message box"
+    box=$(xdotool search --onlyvisible --name '^Tolvane$' | grep -v "^$main\$" | head -1)
+    [ -n "$box" ] || fail "no message box"
+    xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" ||
+        fail "the message box does not belong to the main window"
+    keys "$box" Return
+    wait_for 5 windows_are Tolvane 1 || fail "the message box stayed"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# Natively on a Wayland compositor, with no X server at all: the window is shown, and closing
+# it saves, both seen through AT-SPI as a screen reader user would work it.
+case_wayland() {
+    local run=$work/run
+    mkdir -p -m 700 "$run"
+    XDG_RUNTIME_DIR=$run weston --backend=headless-backend.so --socket=wl-e2e --idle-time=0 \
+        >"$work/weston.log" 2>&1 &
+    for _ in $(seq 100); do [ -S "$run/wl-e2e" ] && break; sleep 0.1; done
+    [ -S "$run/wl-e2e" ] || fail "weston did not start: $(cat "$work/weston.log")"
+    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wl-e2e dbus-run-session -- bash -c '
+        /usr/libexec/at-spi-bus-launcher --launch-immediately &
+        sleep 1
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "$2" >"$1/stdout" 2>&1 &
+        app=$!
+        /usr/bin/python3 "$3/atspi_tree.py" Tolvane 20 set:Hour=7 press:OK >"$1/tree"
+        for _ in $(seq 50); do kill -0 $app 2>/dev/null || exit 0; sleep 0.1; done
+        kill $app; exit 1' _ "$work" "$program" "$here" || fail "OK did not end the program"
+    grep -q '^0|dialog|Tolvane|showing$' "$work/tree" ||
+        fail "no window shown:"$'\n'"$(cat "$work/tree")"
+    grep -qi 'xcb\|X11' "$work/stdout" && fail "it ran on X11"
+    expect_settings $'[Merker]\nProgram=\nHour=7\nMinute=0\nStatus=0'
+}

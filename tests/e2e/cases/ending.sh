@@ -1,0 +1,163 @@
+# Ending from outside: signals, with menus open and during a command, a lost display, and a
+# session's logout.
+
+# Each ending signal ends the program the way the close box does: the last pull is saved.
+case_signals_save() {
+    local sig main
+    for sig in TERM HUP INT QUIT; do
+        rm -f "$work/Tolvane.INI"
+        launch
+        main=$(window Tolvane) || fail "$sig: no main window"
+        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
+        click "$main" IDC_RADIO_START # pulls and arms
+        wait_for 5 is_armed "$main" || fail "$sig: \"Start\" did not arm"
+        kill -$sig $app
+        wait_exit $app || fail "SIG$sig did not end the program"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+    done
+}
+
+# A signal ends the program and saves while its system menu is open, or an edit's own menu.
+case_signals_with_a_menu_open() {
+    local sig main menu
+    for sig in TERM HUP INT QUIT edit_menu; do
+        rm -f "$work/Tolvane.INI"
+        launch
+        main=$(window Tolvane) || fail "$sig: no main window"
+        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
+        click "$main" IDC_RADIO_START # pulls and arms
+        wait_for 5 is_armed "$main" || fail "$sig: \"Start\" did not arm"
+        if [ $sig = edit_menu ]; then
+            click "$main" IDC_PROGRAM 3 # the command field's own menu
+        else
+            click_free_spot "$main" 3 # the system menu, from a free spot
+        fi
+        wait_for 5 menu_open || fail "$sig: no menu"
+        kill -${sig/edit_menu/TERM} $app
+        # Within a second the windows are gone and the settings saved; a sanitizer's leak check
+        # may make the process itself take longer to go.
+        wait_for 1 grep -q '^Minute=34$' "$work/Tolvane.INI" ||
+            fail "SIG$sig did not save within a second: $(settings)"
+        wait_for 1 windows_are Tolvane 0 || fail "SIG$sig left a window"
+        wait_exit $app || fail "SIG$sig did not end the program"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+    done
+}
+
+# While a command runs the window is blocked, yet the settings are written within a second of
+# the signal; the program ends once the command has.
+case_signal_while_a_command_runs() {
+    printf '[Merker]\nProgram=touch "%s/started"; sleep 4; touch "%s/done"\nHour=3\n' "$work" \
+        "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 9 Return # the launch pulls hour 9
+    wait_for 5 test -e "$work/started" || fail "the command did not start"
+    kill -TERM $app
+    wait_for 1 grep -q '^Hour=9$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
+    [ -e "$work/done" ] && fail "the command was cut short"
+    wait_exit $app 10 || fail "the program did not end after the command"
+    [ -e "$work/done" ] || fail "the command did not finish"
+    # A second request does not wait for the command: the settings are saved already.
+    rm -f "$work/started" "$work/done"
+    printf '[Merker]\nProgram=touch "%s/started"; sleep 10; touch "%s/done"\n' "$work" "$work" \
+        >"$work/Tolvane.INI"
+    launch
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 8 Return
+    wait_for 5 test -e "$work/started" || fail "the command did not start again"
+    kill -TERM $app
+    wait_for 1 grep -q '^Hour=8$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
+    kill -TERM $app
+    wait_exit $app 3 || fail "a second SIGTERM did not end the program at once"
+    [ -e "$work/done" ] && fail "the program waited for the command"
+    true
+}
+
+# A lost display connection still saves, then ends with a failure status and one line.
+case_display_lost() {
+    local how main status
+    for how in server_killed window_killed; do
+        rm -f "$work/Tolvane.INI"
+        [ $how = server_killed ] || kill -0 $xvfb 2>/dev/null || start_display
+        launch
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
+        click "$main" IDC_RADIO_START
+        wait_for 5 is_armed "$main" || fail "$how: \"Start\" did not arm"
+        case $how in
+        server_killed) kill $xvfb ;;
+        window_killed) xdotool windowkill "$main" ;;
+        esac
+        for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+        kill -0 $app 2>/dev/null && fail "$how: the program did not end"
+        wait $app
+        status=$?
+        [ $status -ne 0 ] || fail "$how: ended with status 0"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+        grep -q 'connection to the display was lost' "$work/stdout" || fail "$how: no line said why"
+        grep -q 'X11 connection broke' "$work/stdout" && fail "$how: Qt's own line came too"
+        [ $how = server_killed ] && start_display
+    done
+    true
+}
+
+# A display lost while a command runs: the program waits for the command, saves, and says so
+# in its own one line.
+case_display_lost_during_a_command() {
+    printf '[Merker]\nProgram=sleep 3; touch "%s/done"\n' "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 6 Return
+    sleep 1
+    kill $xvfb
+    wait_for 10 test -e "$work/done" || fail "the command did not finish"
+    for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+    kill -0 $app 2>/dev/null && fail "the program did not end"
+    grep -q '^Hour=6$' "$work/Tolvane.INI" || fail "not saved: $(settings)"
+    grep -q 'connection to the display was lost' "$work/stdout" || fail "no line said why"
+    grep -q 'XIO\|X11 connection broke' "$work/stdout" && fail "another line came too"
+    true
+}
+
+# The centre of the Nth window below the top-level window named $1 (counted as xwininfo lists
+# them), in root coordinates: xsm's buttons have no names.
+centre_of() {
+    xwininfo -root -tree | awk -v name="\"$1\":" -v n="$2" '
+        index($0, name) { inside = 1; next }
+        inside && /^     0x/ { exit }
+        inside && $2 == "(has" && ++seen == n + 1 {
+            split($6, size, "[x+]"); split($7, at, "+")
+            print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
+}
+
+# Logging out of an XSMP session (Debian's xsm, shut down "with checkpoint") closes the window
+# and so saves the settings.
+case_xsmp_logout() {
+    export HOME=$work
+    echo "$program" >"$HOME/.xsmstartup"
+    XDG_CONFIG_HOME=$work xsm >"$work/stdout" 2>&1 &
+    local main
+    main=$(window Tolvane) || fail "xsm did not start the program"
+    xdotool windowmove "$main" 400 400 # off xsm's own window; there is no window manager
+    keys "$main" ctrl+a 1 2
+    click "$main" IDC_RADIO_START # pulls hour 12
+    wait_for 5 is_armed "$main" || fail "\"Start\" did not arm"
+    # xsm: Shutdown, its menu's "with Checkpoint", a session name, and the dialog's Shutdown.
+    read -r x y < <(centre_of 'xsm: Default' 4)
+    [ -n "$y" ] || fail "no xsm window"
+    xdotool mousemove "$x" "$y" mousedown 1
+    sleep 0.3
+    xdotool mousemove_relative 0 28 mouseup 1
+    wait_for 5 windows_are Shutdown 1 || fail "xsm shows no shutdown dialog"
+    read -r x y < <(centre_of Shutdown 2)
+    xdotool mousemove "$x" "$y" click 1
+    xdotool windowfocus "$(xdotool search --onlyvisible --name '^Shutdown$' | head -1)"
+    xdotool mousemove "$x" "$y" type Default
+    read -r x y < <(centre_of Shutdown 11)
+    xdotool mousemove "$x" "$y" click 1
+    wait_for 10 program_gone || fail "the program did not end at logout"
+    grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "logout did not save: $(settings)"
+}

@@ -1,0 +1,154 @@
+# Launching: the daily start, "&Start" and Enter, what the shell receives, and the fields
+# the launch pulls.
+
+case_daily_start() {
+    printf '[Merker]\nProgram=date +%%T.%%N >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
+        "$work" >"$work/Tolvane.INI"
+    launch faketime '2026-12-15 07:29:54' "$program"
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    sleep 67 # to about 07:31:02: the set minute and a little after
+    shot "$main" after
+    local lines
+    lines=$(wc -l <"$work/launched" 2>/dev/null || echo 0)
+    [ "$lines" = 1 ] || fail "the command ran $lines times in its minute"
+    # How soon in the minute is measured by bench/latency.sh, not asserted here.
+    grep -q '^07:30:' "$work/launched" || fail "ran at $(cat "$work/launched"), not at 07:30"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+case_daily_start_under_load() {
+    local i
+    for i in $(seq "$(nproc)"); do
+        timeout 80 sh -c 'while :; do :; done' &
+    done
+    case_daily_start
+}
+
+case_enter_runs_and_blocks() {
+    printf '[Merker]\nProgram=touch "%s/started"; sleep 3; date +%%s.%%N > "%s/done"\n' "$work" \
+        "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return # the hour field has the focus
+    wait_for 5 test -e "$work/started" || fail "the command did not start"
+    keys "$main" Escape # pressed on the blocked window: dropped when the command ends
+    [ -e "$work/done" ] && fail "the command ended too early"
+    kill -0 $app 2>/dev/null || fail "the window closed while the command was running"
+    wait_for 10 test -e "$work/done" || fail "the command did not run"
+    sleep 1
+    kill -0 $app 2>/dev/null || fail "the Escape pressed during the command was acted on"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# Clicks on "&Start" while its command blocks the window start nothing more: one click, one run.
+case_clicks_during_a_command() {
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3\n' "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    click "$main" IDC_START_NOW
+    wait_for 5 test -e "$work/runs" || fail "the command did not start"
+    for _ in 1 2 3; do
+        click "$main" IDC_START_NOW
+        sleep 0.3
+    done
+    sleep 4
+    [ "$(wc -l <"$work/runs")" = 1 ] || fail "$(wc -l <"$work/runs") runs for one click"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# The command's bytes, whatever they are, reach the shell and the settings file unchanged:
+# a command from a Windows settings file in its code page, with valid UTF-8 beside it.
+case_command_bytes_survive() {
+    local command
+    command=$(printf "printf '%%s' 'caf\xe9 \xc3\xa9 \x80\xff\xc0\xaf' > \"%s/got\"" "$work")
+    printf '[Merker]\nProgram=%s\nHour=7\n' "$command" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return
+    wait_for 5 test -e "$work/got" || fail "the command did not run"
+    [ "$(od -An -tx1 "$work/got" | tr -d ' \n')" = 636166e920c3a92080ffc0af ] ||
+        fail "the shell got $(od -An -tx1 "$work/got")"
+    click "$main" IDOK # OK pulls and saves
+    wait_exit $app || fail "OK did not end the program"
+    grep -qxF "Program=$command" "$work/Tolvane.INI" || fail "saved: $(settings | od -c | head)"
+}
+
+# A command longer than the kernel takes as one argument runs as a short one does.
+case_long_command() {
+    printf '[Merker]\nProgram=: %s; touch "%s/long"\n' "$(head -c 200000 /dev/zero | tr '\0' x)" \
+        "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return
+    wait_for 10 test -e "$work/long" || fail "the long command did not run"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    [ "$(grep -c x "$work/Tolvane.INI")" = 1 ] && [ "$(wc -c <"$work/Tolvane.INI")" -gt 200000 ] ||
+        fail "the long command was not saved whole"
+}
+
+# Pasted lines: the command field keeps the first, which is what runs and what is saved.
+case_pasted_lines() {
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    printf 'touch "%s/ran"\ntouch "%s/second"\n' "$work" "$work" | xclip -selection clipboard
+    click "$main" IDC_PROGRAM # the command field
+    keys "$main" ctrl+a ctrl+v Return
+    wait_for 5 test -e "$work/ran" || fail "the first line did not run"
+    [ -e "$work/second" ] && fail "the second line ran"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+    grep -qxF "Program=touch \"$work/ran\"" "$work/Tolvane.INI" || fail "saved: $(settings)"
+}
+
+case_hour_24() {
+    launch
+    local main box
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 2 4
+    click "$main" IDC_RADIO_START
+    wait_for 5 windows_are Tolvane 2 || fail "no message box captioned Tolvane"
+    box=$(xdotool search --onlyvisible --name '^Tolvane$' | grep -v "^$main\$" | head -1)
+    shot "$box" message
+    keys "$box" Return
+    wait_for 5 windows_are Tolvane 1 || fail "the message box did not close"
+    [ "$(field_text "$main" IDC_HOUR)" = 0 ] || fail "hour does not show 0"
+    click "$main" IDOK # pulls the radio index too
+    wait_exit $app || fail "OK did not end the program"
+    expect_settings "$defaults"
+}
+
+# Shift+Tab from the checked "Start" leaves the radio group: back to the minute, the hour and
+# then "OK", whose Return closes; stuck in the group, Return would run the command instead.
+case_shift_tab_leaves_the_group() {
+    printf '[Merker]\nProgram=touch "%s/ran"\nHour=7\nMinute=30\nStatus=1\n' "$work" \
+        >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Tab Tab shift+Tab shift+Tab shift+Tab Return
+    wait_exit $app || fail "Return did not reach OK"
+    [ -e "$work/ran" ] && fail "Shift+Tab stayed in the radio group"
+    true
+}
+
+# A clock set far ahead (past the year 2262, where a count of nanoseconds ends) still runs.
+case_clock_in_the_year_9999() {
+    printf '[Merker]\nHour=7\nStatus=1\n' >"$work/Tolvane.INI"
+    TZ=UTC0 launch faketime '9999-12-31 23:59:40' "$program"
+    local main shown
+    main=$(window Tolvane) || fail "no main window"
+    clock_shows_the_last_minute() { shown=$(field_text "$main" IDC_TIME) && [[ $shown == 23:59:[45]? ]]; }
+    wait_for 5 clock_shows_the_last_minute || fail "the clock shows '$shown'"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}

@@ -1,0 +1,179 @@
+# The settings file: every way of closing saves, and a file that cannot be written, is not a
+# file, or is not the user's own, comes out whole.
+
+# The message box that says a save failed, once the main window $1 has gone.
+failed_save_box() {
+    local id
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | grep -v "^$1\$" | head -1)
+        [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Settings that cannot be written stay as they were; the user is told and the status says so.
+# Closed by the user: a line, a message box, status 1. Ended by a signal: the line, status 1.
+case_settings_cannot_be_written() {
+    local old=$'[Merker]\nProgram=keep me\nHour=7\nMinute=30\nStatus=0' how main box
+    small_disk "$work/full" 16k && small_disk "$work/ro" &&
+        mkdir -p "$work/linked" "$work/ro_file" "$work/ro_folder" ||
+        { echo "skipped: no mounts here" >&2; return 0; }
+    printf '%s\n' "$old" >"$work/full/Tolvane.INI"
+    head -c 64k /dev/zero >"$work/full/filler" 2>/dev/null # the disk is full now
+    printf '%s\n' "$old" >"$work/ro/Tolvane.INI"
+    ln -s "$work/ro/Tolvane.INI" "$work/linked/Tolvane.INI"
+    mount -o remount,ro "$work/ro" || fail "could not make the folder read-only"
+    printf '%s\n' "$old" >"$work/ro_file/Tolvane.INI"
+    chmod 444 "$work/ro_file/Tolvane.INI"
+    printf '%s\n' "$old" >"$work/ro_folder/Tolvane.INI"
+    chmod 555 "$work/ro_folder"
+    for how in full ro linked ro_file ro_folder signal; do
+        local folder=$work/${how/signal/ro}
+        config=$folder launch
+        main=$(window Tolvane) ||
+            fail "$how: no main window; the program $(kill -0 $app 2>/dev/null && echo runs ||
+                echo has ended)"
+        keys "$main" ctrl+a 1 2
+        if [ $how = signal ]; then
+            click "$main" IDC_RADIO_START # takes hour 12 over
+            wait_for 5 is_armed "$main" || fail "$how: \"Start\" did not arm"
+            kill -TERM $app
+            wait_exit $app 5 1 || fail "$how: SIGTERM did not end the program"
+            [ "$(windows_named Tolvane)" = 0 ] || fail "$how: a window stayed"
+        else
+            click "$main" IDOK # OK: hour 12, which cannot be saved
+            box=$(failed_save_box "$main") || fail "$how: no message box said the save failed"
+            [ $how = ro ] && shot "$box" message
+            kill -0 $app 2>/dev/null || fail "$how: the program ended before the box was read"
+            keys "$box" Return
+            wait_exit $app 5 1 || fail "$how: the program did not end after the box"
+        fi
+        grep -q "settings could not be saved to $folder/Tolvane.INI: ." "$work/stdout" ||
+            fail "$how: no line named the file and the reason"
+        [ "$(cat "$folder/Tolvane.INI")" = "$old" ] || fail "$how: the old file changed"
+    done
+    chmod 755 "$work/ro_folder"
+    [ -L "$work/linked/Tolvane.INI" ] || fail "the link was replaced"
+}
+
+# A settings file that is not a file is not waited on: a FIFO gives the window at once, and a
+# signal still ends the program, which cannot save over it.
+case_settings_file_is_a_fifo() {
+    mkfifo "$work/Tolvane.INI"
+    local began main
+    began=$(date +%s%N)
+    launch
+    main=$(window Tolvane) || fail "no main window"
+    (( ($(date +%s%N) - began) / 1000000 < 2700 )) || fail "the window came late"
+    grep -q "$work/Tolvane.INI is not used: it is not a regular file" "$work/stdout" ||
+        fail "no line said why the file is not used"
+    kill -TERM $app
+    wait_exit $app 5 1 || fail "SIGTERM did not end the program"
+    [ -p "$work/Tolvane.INI" ] || fail "the FIFO was replaced"
+}
+
+# A settings file that another user owns or can write is not the user's: nothing in it runs.
+case_foreign_settings_file() {
+    [ "$(id -u)" = 0 ] || { echo "skipped: only root can give files to another user" >&2; return 0; }
+    local how main shared=$work/shared
+    mkdir -m 1777 "$shared"
+    for how in owned_by_another writable_by_all link_of_another; do
+        rm -rf "${shared:?}"/*
+        printf '[Merker]\nProgram=touch "%s/ran"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
+            "$(date +%-H)" "$(date +%-M)" >"$shared/real"
+        case $how in
+        owned_by_another) mv "$shared/real" "$shared/Tolvane.INI" && chown 65534 "$shared/Tolvane.INI" ;;
+        writable_by_all) mv "$shared/real" "$shared/Tolvane.INI" && chmod 666 "$shared/Tolvane.INI" ;;
+        link_of_another) ln -s "$shared/real" "$shared/Tolvane.INI" && chown -h 65534 "$shared/Tolvane.INI" ;;
+        esac
+        config=$shared launch
+        main=$(window Tolvane) || fail "$how: no main window"
+        sleep 2
+        [ -e "$work/ran" ] && fail "$how: the foreign command ran"
+        grep -q "$shared/Tolvane.INI is not used" "$work/stdout" || fail "$how: no line said why"
+        kill -TERM $app
+        wait_exit $app 5 1 || fail "$how: SIGTERM did not end the program"
+        grep -q '^Program=touch' "$shared/Tolvane.INI" "$shared/real" 2>/dev/null ||
+            fail "$how: the foreign file was written over"
+    done
+}
+
+case_every_close_saves() {
+    local how main
+    for how in ok escape close_box; do
+        rm -f "$work/Tolvane.INI"
+        launch
+        main=$(window Tolvane) || fail "no main window"
+        keys "$main" ctrl+a 1 2 # hour 12, taken over only by OK
+        case $how in
+        ok) click "$main" IDOK ;;
+        escape) keys "$main" Escape ;;
+        close_box) /usr/bin/python3 "$here/wm_close.py" "$main" ;;
+        esac
+        wait_exit $app || fail "$how did not end the program"
+        if [ $how = ok ]; then
+            expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=0\nStatus=0'
+        else
+            expect_settings "$defaults"
+        fi
+    done
+}
+
+# A settings file saved as "Unicode" on Windows: read, and written back in UTF-16LE.
+case_unicode_settings_file() {
+    { printf '\xff\xfe'; printf '; Gr\xc3\xbc\xc3\x9fe\r\n[Merker]\r\nHour=7\r\nMinute=30\r\n' |
+        iconv -f UTF-8 -t UTF-16LE; } >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    [ "$(field_text "$main" IDC_HOUR)" = 7 ] || fail "hour does not show 7"
+    click "$main" IDOK # OK saves
+    wait_exit $app || fail "OK did not end the program"
+    [ "$(head -c 2 "$work/Tolvane.INI" | od -An -tx1 | tr -d ' ')" = fffe ] || fail "no BOM"
+    local text
+    text=$(tail -c +3 "$work/Tolvane.INI" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r')
+    [ "$text" = $'; Gr\xc3\xbc\xc3\x9fe\n[Merker]\nHour=7\nMinute=30\nProgram=\nStatus=0' ] ||
+        fail "written back as"$'\n'"$text"
+}
+
+# What a killed save left is cleared by the next save, at once, and nothing of the user's
+# that only looks like it; a lock held by another process delays closing only briefly.
+case_litter_and_lock() {
+    local name
+    for name in Tolvane.INI.backup Tolvane.INI.202412 Tolvane.INI.before Tolvane.INI.ORIGIN \
+        Tolvane.INI.bak Tolvane.INI.a1B2c3 Tolvane.INI~ .Tolvane.INI.swp; do
+        echo "the user's" >"$work/$name"
+        touch -d '-1 hour' "$work/$name"
+    done
+    # A save killed a moment ago: its temporary file, under its marker name, unlocked now.
+    /usr/bin/python3 - "$work" <<'PY' || fail "no killed save"
+import fcntl, os, signal, sys
+folder = sys.argv[1]
+pid = os.fork()
+if pid == 0:
+    fd = os.open(folder, os.O_TMPFILE | os.O_WRONLY, 0o600)
+    fcntl.flock(fd, fcntl.LOCK_EX)
+    os.write(fd, b"[Merker]\nHour=")
+    # A folder descriptor makes Python use linkat, which follows the descriptor's link.
+    here = os.open(folder, os.O_RDONLY)
+    os.link("/proc/self/fd/%d" % fd, folder + "/.Tolvane.INI.save-k1LLed", src_dir_fd=here)
+    os.kill(os.getpid(), signal.SIGKILL)
+os.waitpid(pid, 0)
+PY
+    [ -e "$work/.Tolvane.INI.save-k1LLed" ] || fail "the killed save left nothing"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    flock "$work" sleep 60 &
+    wait_for 5 lock_held || fail "nobody holds the lock"
+    keys "$main" ctrl+a 5
+    click "$main" IDOK
+    wait_exit $app 8 || fail "closing waited for the lock"
+    expect_settings $'[Merker]\nProgram=\nHour=5\nMinute=0\nStatus=0'
+    [ -e "$work/.Tolvane.INI.save-k1LLed" ] && fail "the leftover was not removed"
+    for name in Tolvane.INI.backup Tolvane.INI.202412 Tolvane.INI.before Tolvane.INI.ORIGIN \
+        Tolvane.INI.bak Tolvane.INI.a1B2c3 Tolvane.INI~ .Tolvane.INI.swp; do
+        [ "$(cat "$work/$name" 2>/dev/null)" = "the user's" ] || fail "$name was removed"
+    done
+}

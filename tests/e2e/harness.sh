@@ -1,0 +1,219 @@
+# The harness of the end-to-end tests: what a case uses to start the program, find its windows,
+# click and read its controls by name, and judge how it ended; and the runner that gives each
+# case a display and folder of its own. Sourced by run.sh; the cases are in cases/.
+
+# What the program printed goes with the failure, since it often says why.
+fail()
+{
+    echo "FAIL [$case]: $*" >&2
+    [ -s "$work/stdout" ] && sed 's/^/  | /' "$work/stdout" >&2
+    exit 1
+}
+
+# Xvfb picks a free display itself and tells which, so parallel cases never share one. Without
+# -noreset it resets whenever its last client leaves and refuses a program connecting just then.
+start_display() {
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    local n
+    for _ in $(seq 100); do
+        n=$(head -1 "$work/display")
+        [ -n "$n" ] && { export DISPLAY=":$n"; return; }
+        kill -0 $xvfb 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "no Xvfb could be started"
+}
+
+# Starts the program (or the command given instead) with its settings in $config, by default
+# the case's folder.
+launch() {
+    env XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" >"$work/stdout" 2>&1 &
+    app=$!
+}
+
+# Mounts a small tmpfs of $2 (default 64k) at $1; false where this machine allows no mounts.
+small_disk() {
+    mkdir -p "$1"
+    mount -t tmpfs -o "size=${2:-64k}" tmpfs "$1" 2>/dev/null || return 1
+    mounts+=("$1")
+}
+
+# The id of the visible window whose title is exactly $1, waiting up to 20 s for it, and
+# then a moment more for the program to take its first input.
+window() {
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$id" ] && { sleep 0.7; echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+
+# Starts window manager $1 on the case's display and waits until it manages the screen.
+start_window_manager() {
+    "$1" >/dev/null 2>&1 &
+    wait_for 10 wm_running || fail "$1 did not start"
+}
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+lock_held() { ! flock -n "$work" true; }
+
+# Whether no process runs the program on this case's display any more (the cases beside run
+# the same program on displays of their own); looked up anew on each call.
+program_gone() {
+    local pid
+    for pid in $(pgrep -f -x "$program"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" && return 1
+    done
+    return 0
+}
+
+windows_are() { [ "$(windows_named "$1")" = "$2" ]; }
+
+# Whether the time field of main window $1 shows a time, which it does once armed.
+is_armed() { [[ "$(field_text "$1" IDC_TIME)" =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]; }
+
+keys() { xdotool windowfocus --sync "$1" && sleep 0.2 && xdotool key --delay 50 "${@:2}"; }
+
+# The main window's size in pixels, its font's base units and every control's rectangle on
+# the case's display, as the program realises them: dialog_units says, so no case depends on
+# this machine's fonts.
+dialog_units() {
+    local report
+    report=$("${DIALOG_UNITS:?DIALOG_UNITS names the dialog_units helper}")
+    read -r dlg_width dlg_height base_x base_y <<<"$(head -1 <<<"$report")"
+    [ -n "$base_y" ] || fail "dialog_units said nothing"
+    control_rects=$(tail -n +2 <<<"$report")
+}
+
+# The number of control NAME, as the resources (or, for IDOK and ID_HELP, the platform) define it.
+control_id() {
+    local value
+    value=$(sed -n "s/^constexpr [A-Za-z ]* $1 = \(.*\);$/\1/p" "$top/res/Resource.h" \
+        "$top/platform/base/WinUser.h" | head -1)
+    [ -n "$value" ] || fail "no control named $1"
+    echo $((value))
+}
+
+# Clicks control NAME ($2) of main window $1 at its centre, with button $3 (default 1).
+click() {
+    [ -n "${control_rects:-}" ] || dialog_units
+    local id x y w h
+    id=$(control_id "$2")
+    read -r x y w h < <(awk -v id="$id" '$1 == id { print $2, $3, $4, $5 }' <<<"$control_rects")
+    [ -n "$h" ] || fail "control $2 is not in the main window"
+    xdotool mousemove --window "$1" $((x + w / 2)) $((y + h / 2)) click "${3:-1}"
+}
+
+# Clicks with button $2 the free spot of main window $1 between the group box and the buttons,
+# where no control is: the place a right-click opens the system menu.
+click_free_spot() {
+    [ -n "${base_y:-}" ] || dialog_units
+    xdotool mousemove --window "$1" $(((115 * base_x + 2) / 4)) $(((58 * base_y + 4) / 8)) click "${2:-1}"
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# The text of edit field NAME ($2) of main window $1, read back through the clipboard.
+field_text() {
+    click "$1" "$2"
+    keys "$1" ctrl+a ctrl+c
+    sleep 0.2
+    xclip -o -selection clipboard 2>/dev/null
+}
+
+# Waits up to $2 seconds (default 5) for the program to end, which must be cleanly: exit
+# status $3 (default 0) and no report of a sanitizer.
+wait_exit() {
+    local status
+    for _ in $(seq $((${2:-5} * 10))); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            status=$?
+            [ $status = "${3:-0}" ] || fail "the program ended with status $status"
+            ! grep -q -E 'Sanitizer|runtime error' "$work/stdout" || fail "a sanitizer reported"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+settings() { cat "$work/${1:-Tolvane}.INI" 2>/dev/null; }
+
+expect_settings() {
+    local want=$1 got
+    got=$(settings "${2:-Tolvane}")
+    [ "$got" = "$want" ] || fail "settings file is"$'\n'"$got"$'\n'"expected"$'\n'"$want"
+}
+
+shot() { import -window "$1" "$shots/$case-$2.png" 2>/dev/null; }
+
+# Opens the about box of main window $1 through its system menu, from a right-click on a free
+# spot: a window manager may keep Alt+Space for a menu of its own.
+open_about_box() {
+    click_free_spot "$1" 3
+    wait_for 5 menu_open || fail "no system menu"
+    xdotool key Up Return
+}
+
+# Whether a menu (a window without a name) has opened over the windows of the program.
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)" -gt 1 ]; }
+
+# The functions a window's Motif hints ask for, by name, sorted.
+motif_functions() {
+    local hints f names=()
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
+    f=$(( $(cut -d, -f2 <<<"$hints") ))
+    (( f & 2 )) && names+=(resize); (( f & 4 )) && names+=(move)
+    (( f & 8 )) && names+=(minimize); (( f & 16 )) && names+=(maximize)
+    (( f & 32 )) && names+=(close)
+    printf '%s\n' "${names[@]}" | sort | paste -sd' '
+}
+
+defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
+
+
+run_case() {
+    case=$1
+    work=$(mktemp -d)
+    app=
+    xvfb=
+    mounts=()
+    trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
+    start_display
+    "case_$case"
+}
+
+# Runs the named cases side by side, a few at a time so that a slow machine keeps up.
+run_batch() {
+    local results c
+    results=$(mktemp -d)
+    for c in "$@"; do
+        while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
+        (timeout 120 bash -c "$(declare -f); $(declare -p program here top shots defaults); run_case $c" &&
+            touch "$results/$c") &
+    done
+    wait
+    for c in "$@"; do
+        if [ -e "$results/$c" ]; then
+            echo "ok: $c"
+            passed=$((passed + 1))
+        else
+            echo "FAILED: $c"
+            failed=$((failed + 1))
+        fi
+    done
+    rm -rf "$results"
+}
