@@ -1,6 +1,6 @@
 // The main dialog: the window of template 102 and the owner of the schedule state. It binds
-// the state to its controls, hands the scheduler's events to the core, and loads and saves
-// the settings at its construction and destruction.
+// the state to its controls, hands the scheduler's events to the core, loads the settings when
+// it is constructed and saves them when its window is destroyed (OnDestroy).
 #pragma once
 
 #include "core/ScheduleState.h"

@@ -32,7 +32,7 @@ void CWinAppProfile::SetProfileName(CString profileName)
     m_pszProfileName = m_strProfileName.GetString();
 }
 
-profile::WriteLock CWinAppProfile::BatchProfileWrites() const
+profile::WriteBatch CWinAppProfile::BatchProfileWrites() const
 {
-    return profile::WriteLock(m_pszProfileName);
+    return profile::WriteBatch(m_pszProfileName);
 }

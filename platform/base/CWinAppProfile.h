@@ -6,7 +6,7 @@
 #include "platform/base/WinTypes.h"
 
 namespace profile {
-class WriteLock;
+class WriteBatch;
 }
 
 class CWinAppProfile {
@@ -29,7 +29,7 @@ public:
 
     // Collects the profile writes made until the returned batch is gone and writes them in
     // one replace of the file, keeping other processes' writes out meanwhile.
-    profile::WriteLock BatchProfileWrites() const;
+    profile::WriteBatch BatchProfileWrites() const;
 
     LPCSTR m_pszProfileName;
 

@@ -1,5 +1,6 @@
 // The data exchange's reading of an unsigned number from a field's text: blanks and tabs
-// around it, an optional '+', no '-', at least one real digit, values beyond 32 bits clamped.
+// around it, an optional '+', no '-', digits, values beyond 32 bits clamped. Only a text whose
+// number begins with the digit 0 reads as 0, so "", "+" and "+0" are refused.
 #pragma once
 
 #include "platform/base/WinTypes.h"

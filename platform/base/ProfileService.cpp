@@ -144,7 +144,7 @@ void lockWithin(int fd, std::chrono::steady_clock::duration bound)
 
 } // namespace
 
-WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName))
+WriteBatch::WriteBatch(const std::string& fileName) : m_path(resolvePath(fileName))
 {
     if (batch.depth++ > 0)
         return;
@@ -155,7 +155,7 @@ WriteLock::WriteLock(const std::string& fileName) : m_path(resolvePath(fileName)
         lockWithin(batch.lockFd, kLockWait);
 }
 
-WriteLock::~WriteLock()
+WriteBatch::~WriteBatch()
 {
     if (m_outer)
         commit();
@@ -167,7 +167,7 @@ WriteLock::~WriteLock()
     batch = Batch{};
 }
 
-bool WriteLock::stage(LPCSTR section, LPCSTR key, LPCSTR value)
+bool WriteBatch::stage(LPCSTR section, LPCSTR key, LPCSTR value)
 {
     if (batch.path != m_path) {
         if (batch.dirty) // a batch over two files: the first lands now
@@ -189,7 +189,7 @@ bool WriteLock::stage(LPCSTR section, LPCSTR key, LPCSTR value)
     return true;
 }
 
-bool WriteLock::commit()
+bool WriteBatch::commit()
 {
     if (!m_outer || !batch.dirty)
         return true;
@@ -260,6 +260,6 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     }
     // Alone, this is a batch of one write; inside a caller's batch it lands with the others.
-    profile::WriteLock writes(fileName);
+    profile::WriteBatch writes(fileName);
     return writes.stage(section, key, value) && writes.commit() ? TRUE : FALSE;
 }

@@ -24,12 +24,12 @@ namespace profile {
 // writes the file meanwhile (waiting a bounded time for one that does), and collects the writes
 // made under it, which land together in one replace of the file when the outermost batch ends.
 // Reads inside a batch see its writes. Batches nest; only the outermost one locks and writes.
-class WriteLock {
+class WriteBatch {
 public:
-    explicit WriteLock(const std::string& fileName);
-    ~WriteLock();
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
+    explicit WriteBatch(const std::string& fileName);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
 
     // Sets key in the batch's text of the file; false when the file cannot be read.
     bool stage(LPCSTR section, LPCSTR key, LPCSTR value);

@@ -135,7 +135,7 @@ void CDialog::CloseAllModal()
             dialog->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void CDialog::DestroyAllModal()
+void CDialog::SendDestroyToAllModal()
 {
     const std::vector<CDialog*> open(s_modalStack.rbegin(), s_modalStack.rend());
     s_modalStack.clear();

@@ -29,7 +29,7 @@ public:
     static void CloseAllModal();
     // Sends WM_DESTROY to every modal dialog still open, innermost first, for a process that
     // ends without unwinding to them; their widgets are left alone.
-    static void DestroyAllModal();
+    static void SendDestroyToAllModal();
     DWORD GetHelpContext() const;
     bool HasEnded() const { return m_bEnded; }
     // The dialog manager's part of a key press; true when it used the key.

@@ -39,7 +39,7 @@ void onExit()
 {
     if (!CDialog::ActiveModal())
         return; // the dialogs ended the ordinary way
-    CDialog::DestroyAllModal();
+    CDialog::SendDestroyToAllModal();
     const auto& failure = profile::writeFailure();
     if (displayLost)
         std::fprintf(stderr, "%s: the connection to the display was lost%s\n", name.c_str(),

@@ -171,7 +171,7 @@ TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     if (holder == 0) {
-        profile::WriteLock held("T.INI");
+        profile::WriteBatch held("T.INI");
         [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
         ::pause();
         ::_exit(0);
@@ -234,7 +234,7 @@ TEST_F(ProfileService, ABatchLandsInOneReplaceAndSeesItsOwnWrites)
     CountingStore counting;
     ScopedSeam<FileStore> seam(counting);
     {
-        profile::WriteLock batch("T.INI");
+        profile::WriteBatch batch("T.INI");
         EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
         EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Minute", "3", "T.INI"));
         EXPECT_EQ(read("Hour"), "2");
