@@ -1,9 +1,12 @@
 // Any bytes as an initialisation file: every key of the program reads without harm, one key
-// is written, and the write changes that key alone.
+// is written, and the write changes that key alone; and the same bytes as a file in each
+// encoding come back from decoding and encoding byte for byte.
+#include "platform/base/IniEncoding.h"
 #include "platform/base/IniText.h"
 #include "platform/base/ProfileService.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <cstdlib>
 #include <string>
 
@@ -42,5 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             check(ini::readValue(after, "Merker", kKeys[i]) == before[i]);
     // At most the key's line is new: quotes, "=", a section header and three line breaks.
     check(after.size() <= text.size() + written.size() + value.size() + 32);
+
+    for (const char* mark : {"", "\xEF\xBB\xBF", "\xFF\xFE"}) {
+        const std::string bytes = mark + text;
+        ini::EncodedText file = ini::decode(bytes);
+        check(ini::encode(file) == bytes);
+        // A key written into a UTF-16 file reads back from the bytes that land on disk.
+        file.text = ini::writeValue(file.text, "Merker", written, value);
+        check(ini::readValue(ini::decode(ini::encode(file)).text, "Merker", written) == value);
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "platform/base/IniText.h"
+#include "platform/base/IniEncoding.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 
 namespace {
@@ -134,6 +136,43 @@ TEST(IniText, JunkBeforeTheSectionIsKeptByteForByte)
     std::string text = ini::writeValue(junk, "Merker", "Status", "1");
     EXPECT_EQ(text.substr(0, junk.size()), junk);
     EXPECT_EQ(ini::readValue(text, "Merker", "Status"), "1");
+}
+
+} // namespace
+
+namespace {
+
+// A "Unicode" file from Windows at the edges of its encoding: the decoding to UTF-8 and back
+// gives the same bytes, and the text holds what the characters are.
+TEST(IniEncoding, Utf16FilesRoundTripAtTheEdges)
+{
+    const auto le = [](std::initializer_list<unsigned> units) {
+        std::string bytes = "\xFF\xFE";
+        for (unsigned unit : units) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"last character not ASCII, no line break", le({'A', '=', 0xFC}), "A=\xC3\xBC"},
+        {"last character beyond 0x7FF", le({'A', '=', 0x20AC}), "A=\xE2\x82\xAC"},
+        {"U+10000 exactly", le({'A', '=', 0xD800, 0xDC00}), "A=\xF0\x90\x80\x80"},
+        {"U+FFFF", le({'A', '=', 0xFFFF}), "A=\xEF\xBF\xBF"},
+        {"a lone high surrogate at the end", le({'A', '=', 0xD83D}), "A=\xED\xA0\xBD"},
+        {"an odd byte at the end", le({'A', '=', 'b'}) + "\x42", "A=b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ini::EncodedText file = ini::decode(c.bytes);
+        EXPECT_EQ(file.encoding, ini::Encoding::Utf16Le);
+        EXPECT_EQ(file.text, c.text);
+        EXPECT_EQ(ini::encode(file), c.bytes);
+    }
 }
 
 } // namespace
