@@ -86,10 +86,37 @@ TEST(Resources, TemplatesHoldTogether)
                                                               DS_MODALFRAME | DS_SETFONT);
     EXPECT_EQ(FindDialogResource(IDD_ABOUTBOX)->style,
               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
-    for (UINT string : {IDS_ABOUTBOX, AFX_IDP_PARSE_UINT, AFX_IDP_PARSE_INT_RANGE,
-                        AFX_IDP_FAILED_TO_LAUNCH_HELP, AFX_IDP_INTERNAL_FAILURE})
+    for (UINT string :
+         {IDS_ABOUTBOX, AFX_IDP_PARSE_UINT, AFX_IDP_PARSE_INT_RANGE, AFX_IDP_FAILED_TO_LAUNCH_HELP,
+          AFX_IDP_INTERNAL_FAILURE, AFX_IDP_FAILED_TO_SAVE_DOC})
         EXPECT_NE(FindStringResource(string), nullptr) << string;
     EXPECT_NE(FindIconResource(IDR_MAINFRAME), nullptr);
+}
+
+// The radio index of the exchange counts the automatic radio buttons from "Stop", which has
+// the group style, to the next control with that style, or the template's end as here: every
+// automatic radio button of the main window lies in that run, in the order of the index, so a
+// third one added after a control with the group style cannot silently miss the group.
+TEST(Resources, EveryRadioButtonLiesInTheExchangedGroup)
+{
+    const DialogTemplate& t = *FindDialogResource(IDD_MAIN_DIALOG);
+    const auto isRadio = [](const DialogItemTemplate& item) {
+        return item.controlClass == ControlClass::Button &&
+               (item.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    };
+    const auto first = std::find_if(t.items.begin(), t.items.end(),
+                                    [](const auto& item) { return item.id == IDC_RADIO_STOP; });
+    ASSERT_NE(first, t.items.end());
+    EXPECT_TRUE(first->style & WS_GROUP) << "the group must start at \"Stop\"";
+    const auto end = std::find_if(first + 1, t.items.end(),
+                                  [](const auto& item) { return item.style & WS_GROUP; });
+    std::vector<int> group;
+    for (auto item = first; item != end; ++item)
+        if (isRadio(*item))
+            group.push_back(item->id);
+    EXPECT_EQ(group, (std::vector<int>{IDC_RADIO_STOP, IDC_RADIO_START}));
+    EXPECT_EQ(std::count_if(t.items.begin(), t.items.end(), isRadio), 2)
+        << "an automatic radio button outside the exchanged group";
 }
 
 TEST(Resources, AboutTemplateIsAsDesigned)
