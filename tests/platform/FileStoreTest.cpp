@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -224,6 +225,34 @@ TEST_F(FileStoreTest, AnUnusableFileReadsAsDefaultsWithOneLineSayingWhy)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find(path + " is not used: it is not a regular file"), std::string::npos)
         << said;
+}
+
+} // namespace
+
+namespace {
+
+// The real store on a disk that fills up half way through a save: the old file stays whole and
+// nothing of the save is left beside it. Needs a small file system of its own (root only).
+TEST_F(FileStoreTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
+{
+    const std::string disk = dir.file("disk");
+    fs::create_directory(disk);
+    if (::geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=64k tmpfs '" + disk + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    path = disk + "/T.INI";
+    writeFile(path, "[Merker]\nHour=1\n");
+    problem.clear();
+    EXPECT_FALSE(store.replace(path, std::string(200000, 'x'), problem));
+    EXPECT_EQ(problem, "No space left on device");
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+    std::set<std::string> left;
+    for (auto& entry : fs::directory_iterator(disk))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, std::set<std::string>{"T.INI"});
+    EXPECT_TRUE(store.replace(path, "[Merker]\nHour=2\n", problem)) << problem;
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
+    std::system(("umount '" + disk + "'").c_str());
 }
 
 } // namespace
