@@ -80,6 +80,13 @@ is_armed() { [[ "$(field_text "$1" IDC_TIME)" =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]
 
 keys() { xdotool windowfocus --sync "$1" && sleep 0.2 && xdotool key --delay 50 "${@:2}"; }
 
+# Types hour 12 and minute 34 into main window $1 and arms it with "Start", which pulls both.
+arm_at_12_34() {
+    keys "$1" ctrl+a 1 2 Tab ctrl+a 3 4
+    click "$1" IDC_RADIO_START
+    wait_for 5 is_armed "$1"
+}
+
 # The main window's size in pixels, its font's base units and every control's rectangle on
 # the case's display, as the program realises them: dialog_units says, so no case depends on
 # this machine's fonts.

@@ -8,9 +8,7 @@ case_signals_save() {
         rm -f "$work/Tolvane.INI"
         launch
         main=$(window Tolvane) || fail "$sig: no main window"
-        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
-        click "$main" IDC_RADIO_START # pulls and arms
-        wait_for 5 is_armed "$main" || fail "$sig: \"Start\" did not arm"
+        arm_at_12_34 "$main" || fail "$sig: \"Start\" did not arm"
         kill -$sig $app
         wait_exit $app || fail "SIG$sig did not end the program"
         expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
@@ -24,9 +22,7 @@ case_signals_with_a_menu_open() {
         rm -f "$work/Tolvane.INI"
         launch
         main=$(window Tolvane) || fail "$sig: no main window"
-        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
-        click "$main" IDC_RADIO_START # pulls and arms
-        wait_for 5 is_armed "$main" || fail "$sig: \"Start\" did not arm"
+        arm_at_12_34 "$main" || fail "$sig: \"Start\" did not arm"
         if [ $sig = edit_menu ]; then
             click "$main" IDC_PROGRAM 3 # the command field's own menu
         else
@@ -83,9 +79,7 @@ case_display_lost() {
         [ $how = server_killed ] || kill -0 $xvfb 2>/dev/null || start_display
         launch
         main=$(window Tolvane) || fail "$how: no main window"
-        keys "$main" ctrl+a 1 2 Tab ctrl+a 3 4
-        click "$main" IDC_RADIO_START
-        wait_for 5 is_armed "$main" || fail "$how: \"Start\" did not arm"
+        arm_at_12_34 "$main" || fail "$how: \"Start\" did not arm"
         case $how in
         server_killed) kill $xvfb ;;
         window_killed) xdotool windowkill "$main" ;;
