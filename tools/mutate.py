@@ -30,7 +30,7 @@ MUTATIONS = [
     ("platform/base/CommandInterpreter.cpp", "return EndRequest::count() > 1;", "return false;"),
     ("platform/base/EndRequest.cpp", "for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})",
      "for (int number : {SIGTERM, SIGINT, SIGQUIT})"),
-    ("platform/base/LocalClock.cpp", "if (now.tv_sec >= kLimit.count())", "if (false)"),
+    ("platform/base/LocalClock.cpp", "if (when.tv_sec >= kLimit.count())", "if (false)"),
 ]
 TESTS = ["core_tests", "platform_base_tests", "settings_tests"]
 

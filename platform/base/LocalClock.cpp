@@ -22,14 +22,19 @@ LocalClock::TimePoint LocalClock::Now()
     // begun by up to one kernel tick; clock_gettime(CLOCK_REALTIME) does not.
     std::timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    return FromTimespec(now);
+}
+
+LocalClock::TimePoint LocalClock::FromTimespec(const std::timespec& when)
+{
     constexpr auto kLimit = std::chrono::floor<std::chrono::seconds>(kLatest.time_since_epoch());
-    if (now.tv_sec >= kLimit.count())
+    if (when.tv_sec >= kLimit.count())
         return kLatest;
-    if (now.tv_sec <= -kLimit.count())
+    if (when.tv_sec <= -kLimit.count())
         return TimePoint(-kLatest.time_since_epoch());
-    return TimePoint(std::chrono::seconds(now.tv_sec) +
+    return TimePoint(std::chrono::seconds(when.tv_sec) +
                      std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::nanoseconds(now.tv_nsec)));
+                         std::chrono::nanoseconds(when.tv_nsec)));
 }
 
 void LocalClock::Tzset()

@@ -7,6 +7,7 @@
 #include "platform/base/CString.h"
 
 #include <chrono>
+#include <ctime>
 
 class LocalClock {
 public:
@@ -19,6 +20,9 @@ public:
 
     // The wall clock now, to the kernel's full resolution (never its coarse, per-tick clock).
     virtual TimePoint Now();
+    // A time as clock_gettime gives it, any time: one too far off to tell apart is kLatest
+    // (or its negative), which has no local time.
+    static TimePoint FromTimespec(const std::timespec& when);
     // Re-reads TZ, or the system's zone when TZ is unset.
     virtual void Tzset();
     // The local time of day as HH:MM:SS; empty when the clock cannot be converted.

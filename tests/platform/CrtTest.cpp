@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <limits>
 #include <regex>
 #include <sys/wait.h>
 #include <thread>
@@ -160,6 +161,17 @@ TEST(LocalClock, FarTimesConvertOrShowNothing)
         {LocalClock::TimePoint(std::chrono::seconds(-1)), "23:59:59"},            // 1969
         {LocalClock::kLatest, ""},
     };
+    // What clock_gettime can give, to the last second time_t holds, converts without overflow.
+    const std::pair<std::time_t, LocalClock::TimePoint> reads[] = {
+        {253402300799, LocalClock::TimePoint(std::chrono::seconds(253402300799))},
+        {std::numeric_limits<std::time_t>::max(), LocalClock::kLatest},
+        {std::numeric_limits<std::time_t>::min(),
+         LocalClock::TimePoint(-LocalClock::kLatest.time_since_epoch())},
+    };
+    for (auto [seconds, expected] : reads)
+        EXPECT_EQ(LocalClock::FromTimespec(std::timespec{seconds, 999999999}).time_since_epoch() /
+                      std::chrono::seconds(1),
+                  expected.time_since_epoch() / std::chrono::seconds(1));
     for (auto [when, shown] : cases) {
         clock.when = when;
         EXPECT_EQ(std::string(clock.TimeOfDay().GetString()), shown);
