@@ -252,7 +252,7 @@ TEST_F(FileStoreTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(left, std::set<std::string>{"T.INI"});
     EXPECT_TRUE(store.replace(path, "[Merker]\nHour=2\n", problem)) << problem;
     EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
-    std::system(("umount '" + disk + "'").c_str());
+    [[maybe_unused]] const int unmounted = std::system(("umount '" + disk + "'").c_str());
 }
 
 } // namespace
