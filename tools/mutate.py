@@ -45,18 +45,18 @@ def main():
     survived = 0
     for path, before, after in MUTATIONS:
         file = os.path.join(top, path)
-        original = open(file).read()
-        if original.count(before) != 1:
+        kept = open(file).read()
+        if kept.count(before) != 1:
             print("stale: %s: %r" % (path, before))
             continue
         try:
-            open(file, "w").write(original.replace(before, after))
+            open(file, "w").write(kept.replace(before, after))
             built = run(["cmake", "--build", build, "--target"] + TESTS).returncode == 0
             caught = not built or any(
                 run([os.path.join(build, "tests", t)], stdin=subprocess.DEVNULL,
                     timeout=600).returncode != 0 for t in TESTS)
         finally:
-            open(file, "w").write(original)
+            open(file, "w").write(kept)
         survived += not caught
         print("%s: %s: %r" % ("caught" if caught else "SURVIVED", path, before.split("\n")[-1]))
     run(["cmake", "--build", build, "--target"] + TESTS)
