@@ -10,7 +10,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include <cstdio>
 
 namespace {
 
