@@ -7,78 +7,56 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The controls as the data exchange sees them: a number field holds its parsed value, or
-// nothing when its text does not parse.
-struct Controls {
-    std::string program;
-    std::string time;
-    std::optional<UINT> hour = 0u;
-    std::optional<UINT> minute = 0u;
-    int radio = 0;
-    bool hourReadOnly = false;
-    bool minuteReadOnly = false;
-};
-
-// Pulls and pushes with the partial-update rules of the real exchange and logs each call.
-class FakeView : public ScheduleView {
+// Records the scheduler's calls and the state at each push. A pull takes over what the test
+// queued for it, or nothing when the controls still show what was pushed; how the real
+// exchange parses, checks and stops partway is the dialog's, and is tested with it.
+class RecordingView : public ScheduleView {
 public:
-    explicit FakeView(ScheduleState& state) : m_state(state) {}
+    explicit RecordingView(ScheduleState& state) : m_state(state) {}
 
     BOOL Pull() override
     {
-        log.push_back("pull");
-        m_state.m_strProgram = controls.program;
-        m_state.m_strTime = controls.time;
-        if (!pullNumber(controls.hour, m_state.m_nHour, schedule::kMaxHour) ||
-            !pullNumber(controls.minute, m_state.m_nMinute, schedule::kMaxMinute))
-            return FALSE;
-        m_state.m_nStatus = controls.radio;
+        calls.push_back("pull");
+        if (pulls.empty())
+            return TRUE;
+        const std::function<void(ScheduleState&)> pull = std::move(pulls.front());
+        pulls.pop_front();
+        pull(m_state);
         return TRUE;
     }
 
     void Push() override
     {
-        log.push_back("push");
-        controls.program = m_state.m_strProgram.Bytes();
-        controls.time = m_state.m_strTime.Bytes();
-        controls.hour = m_state.m_nHour;
-        controls.minute = m_state.m_nMinute;
-        controls.radio =
-            (m_state.m_nStatus == 0 || m_state.m_nStatus == 1) ? m_state.m_nStatus : -1;
+        calls.push_back("push");
+        pushed.push_back(m_state);
     }
 
     void SetTimeFieldsReadOnly(BOOL readOnly) override
     {
-        log.push_back(readOnly ? "readonly" : "writable");
-        controls.hourReadOnly = controls.minuteReadOnly = readOnly != 0;
+        calls.push_back(readOnly ? "readonly" : "writable");
     }
 
-    Controls controls;
-    std::vector<std::string> log;
-    int messages = 0;
+    // Whether the last switch of the time fields made them read-only.
+    bool timeFieldsReadOnly() const
+    {
+        for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+            if (*call == "readonly" || *call == "writable")
+                return *call == "readonly";
+        return false;
+    }
+
+    std::deque<std::function<void(ScheduleState&)>> pulls;
+    std::vector<std::string> calls;
+    std::vector<ScheduleState> pushed;
 
 private:
-    bool pullNumber(const std::optional<UINT>& text, UINT& member, UINT max)
-    {
-        if (!text) {
-            ++messages;
-            return false;
-        }
-        member = *text;
-        if (member > max) {
-            ++messages;
-            return false;
-        }
-        return true;
-    }
-
     ScheduleState& m_state;
 };
 
@@ -130,16 +108,25 @@ public:
 class SchedulerTest : public ::testing::Test {
 protected:
     ScheduleState state;
-    FakeView view{state};
+    RecordingView view{state};
     FakeClock clock;
     RecordingInterpreter shell;
     Scheduler scheduler{state, view, clock, shell};
 
+    // The next pull takes over what pull sets, as the controls would hold it.
+    void nextPull(std::function<void(ScheduleState&)> pull)
+    {
+        view.pulls.push_back(std::move(pull));
+    }
+
+    // "Start" clicked with this time in the fields.
     void armAt(UINT hour, UINT minute)
     {
-        view.controls.hour = hour;
-        view.controls.minute = minute;
-        view.controls.radio = 1;
+        nextPull([=](ScheduleState& s) {
+            s.m_nHour = hour;
+            s.m_nMinute = minute;
+            s.m_nStatus = 1;
+        });
         scheduler.OnRadioStart();
     }
 
@@ -155,28 +142,33 @@ protected:
 
 TEST_F(SchedulerTest, StartInRangeArmsAndLocksTheTimeFields)
 {
-    armAt(7, 30);
+    BOOL armedAtPull = 0;
+    nextPull([&](ScheduleState& s) {
+        armedAtPull = s.m_bArmed;
+        s.m_nHour = 7;
+        s.m_nMinute = 30;
+        s.m_nStatus = 1;
+    });
+    scheduler.OnRadioStart();
+    EXPECT_EQ(armedAtPull, 1);
     EXPECT_EQ(state.m_bArmed, 1);
     EXPECT_EQ(state.m_nStatus, 1);
-    EXPECT_EQ(view.controls.radio, 1);
-    EXPECT_TRUE(view.controls.hourReadOnly && view.controls.minuteReadOnly);
-    EXPECT_EQ(view.log, (std::vector<std::string>{"pull", "readonly", "push"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"pull", "readonly", "push"}));
+    EXPECT_EQ(view.pushed.back().m_nStatus, 1);
 }
 
 TEST_F(SchedulerTest, StartWithHour24ResetsTheHourAndDisarms)
 {
     state.m_nMinute = 15;
-    view.controls.minute = 45; // not reached: the pull stops at the hour
-    view.controls.hour = 24;
-    view.controls.radio = 1;
+    nextPull([](ScheduleState& s) { s.m_nHour = 24; }); // the exchange stops at the hour
     scheduler.OnRadioStart();
-    EXPECT_EQ(view.messages, 1);
     EXPECT_EQ(state.m_nHour, 0u);
     EXPECT_EQ(state.m_nMinute, 15u);
     EXPECT_EQ(state.m_nStatus, 0);
     EXPECT_EQ(state.m_bArmed, 0);
-    EXPECT_EQ(view.controls.radio, 0);
-    EXPECT_FALSE(view.controls.hourReadOnly || view.controls.minuteReadOnly);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"pull", "writable", "push"}));
+    EXPECT_EQ(view.pushed.back().m_nHour, 0u);
+    EXPECT_EQ(view.pushed.back().m_nStatus, 0);
 }
 
 // The edges of both ranges: the last minute of the day can be set, one past either edge not.
@@ -193,7 +185,9 @@ TEST_F(SchedulerTest, StartArmsUpToTheLastMinuteOfTheDay)
         armAt(c.hour, c.minute);
         EXPECT_EQ(state.m_bArmed, c.arms ? 1 : 0);
         EXPECT_EQ(state.m_nStatus, c.arms ? 1 : 0);
-        EXPECT_EQ(view.controls.hourReadOnly, c.arms);
+        EXPECT_EQ(view.timeFieldsReadOnly(), c.arms);
+        EXPECT_EQ(state.m_nHour, c.hour > 23 ? 0u : c.hour);
+        EXPECT_EQ(state.m_nMinute, c.minute > 59 ? 0u : c.minute);
     }
 }
 
@@ -203,8 +197,7 @@ TEST_F(SchedulerTest, ARefusedStartAtStartUpDisarmsTheLoadedStatus)
 {
     state.m_nStatus = 1;
     state.m_nHour = 24;
-    view.Push(); // the dialog's initialisation shows what was loaded
-    scheduler.OnRadioStart();
+    scheduler.OnRadioStart(); // the controls show what was loaded
     EXPECT_EQ(state.m_nStatus, 0);
     EXPECT_EQ(state.m_nHour, 0u);
     clock.set(0, 0, 0);
@@ -218,41 +211,39 @@ TEST_F(SchedulerTest, StartWithMinute75ResetsOnlyTheMinute)
     EXPECT_EQ(state.m_nHour, 5u);
     EXPECT_EQ(state.m_nMinute, 0u);
     EXPECT_EQ(state.m_nStatus, 0);
-    EXPECT_EQ(view.controls.radio, 0);
+    EXPECT_EQ(view.pushed.back().m_nStatus, 0);
 }
 
+// An hour that does not parse stops the pull before the radio index: the hour and status keep
+// their old values, and the fields are locked though nothing ticks.
 TEST_F(SchedulerTest, UnparsableHourArmsWithTheOldStatus)
 {
     state.m_nHour = 6;
-    view.controls.hour = std::nullopt;
-    view.controls.radio = 1;
+    nextPull([](ScheduleState&) {});
     scheduler.OnRadioStart();
-    EXPECT_EQ(view.messages, 1);
     EXPECT_EQ(state.m_bArmed, 1);
     EXPECT_EQ(state.m_nHour, 6u);
     EXPECT_EQ(state.m_nStatus, 0);
-    EXPECT_EQ(view.controls.radio, 0);
-    EXPECT_TRUE(view.controls.hourReadOnly);
+    EXPECT_TRUE(view.timeFieldsReadOnly());
 }
 
 TEST_F(SchedulerTest, StopAlwaysLeavesTheTimeFieldsWritable)
 {
     armAt(7, 30);
-    view.controls.hour = std::nullopt;
-    view.controls.radio = 0;
+    view.calls.clear();
+    nextPull([](ScheduleState& s) { s.m_nHour = 99; }); // even after a failed pull
     scheduler.OnRadioStop();
     EXPECT_EQ(state.m_bArmed, 0);
-    EXPECT_FALSE(view.controls.hourReadOnly || view.controls.minuteReadOnly);
-    EXPECT_EQ(view.log.back(), "push");
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"pull", "writable", "push"}));
 }
 
+// A stored status of 2 checks neither radio button, so the pull reads -1, which still ticks.
 TEST_F(SchedulerTest, StoredStatus2CountsAsActive)
 {
     state.m_nStatus = 2;
     state.m_nHour = 7;
     state.m_nMinute = 30;
-    view.Push();
-    EXPECT_EQ(view.controls.radio, -1);
+    nextPull([](ScheduleState& s) { s.m_nStatus = -1; });
     scheduler.OnRadioStart();
     EXPECT_EQ(state.m_nStatus, -1);
     clock.set(7, 30, 0);
@@ -262,7 +253,7 @@ TEST_F(SchedulerTest, StoredStatus2CountsAsActive)
 
 TEST_F(SchedulerTest, LaunchesOnceAtTheFirstTickOfTheMinuteAndAgainNextDay)
 {
-    view.controls.program = "backup";
+    state.m_strProgram = "backup";
     armAt(7, 30);
     clock.set(7, 29, 50);
     std::vector<std::string> launchedAt;
@@ -278,10 +269,24 @@ TEST_F(SchedulerTest, LaunchesOnceAtTheFirstTickOfTheMinuteAndAgainNextDay)
     EXPECT_EQ(shell.commands, (std::vector<std::string>{"backup", "backup"}));
 }
 
+// The launch runs inside the tick, between the tick's own pull and push, and the time text is
+// already the tick's when the launch pulls and pushes.
+TEST_F(SchedulerTest, AMatchingTickLaunchesBetweenItsPullAndPush)
+{
+    armAt(7, 30);
+    view.calls.clear();
+    clock.set(7, 30, 0);
+    shell.during = [&] { view.calls.push_back("system"); };
+    scheduler.OnTimer();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"pull", "pull", "system", "push", "push"}));
+    EXPECT_EQ(view.pushed.back().m_strTime, "07:30:00");
+    EXPECT_EQ(view.pushed.back().m_bMatched, 1);
+}
+
 TEST_F(SchedulerTest, ArmingInsideTheMinuteLaunchesOnTheNextTick)
 {
-    view.controls.hour = 7;
-    view.controls.minute = 30;
+    state.m_nHour = 7;
+    state.m_nMinute = 30;
     clock.set(7, 29, 0);
     tickFor(100); // disarmed since before 07:30
     EXPECT_TRUE(shell.commands.empty());
@@ -292,13 +297,13 @@ TEST_F(SchedulerTest, ArmingInsideTheMinuteLaunchesOnTheNextTick)
 
 TEST_F(SchedulerTest, DisarmedTicksNeitherRefreshNorLaunch)
 {
-    view.controls.hour = 7;
-    view.controls.minute = 30;
+    state.m_nHour = 7;
+    state.m_nMinute = 30;
     clock.set(7, 30, 0);
     tickFor(3);
     EXPECT_TRUE(shell.commands.empty());
     EXPECT_TRUE(state.m_strTime.IsEmpty());
-    EXPECT_TRUE(view.log.empty());
+    EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(clock.tzsets, 0);
 }
 
@@ -307,7 +312,7 @@ TEST_F(SchedulerTest, StopAndStartInsideTheLaunchedMinuteDoNotLaunchAgain)
     armAt(7, 30);
     clock.set(7, 30, 0);
     tickFor(5);
-    view.controls.radio = 0;
+    nextPull([](ScheduleState& s) { s.m_nStatus = 0; });
     scheduler.OnRadioStop();
     tickFor(5);
     armAt(7, 30);
@@ -341,40 +346,44 @@ TEST_F(SchedulerTest, AClockThatCannotBeConvertedNeverMatches)
 TEST_F(SchedulerTest, TickPullsRefreshesTimeZoneAndPushes)
 {
     armAt(7, 30);
-    view.log.clear();
-    view.controls.program = "edited";
+    view.calls.clear();
+    nextPull([](ScheduleState& s) { s.m_strProgram = "edited"; });
     clock.set(12, 0, 1);
     scheduler.OnTimer();
-    EXPECT_EQ(view.log, (std::vector<std::string>{"pull", "push"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"pull", "push"}));
     EXPECT_EQ(clock.tzsets, 1);
     EXPECT_EQ(state.m_strProgram, "edited");
-    EXPECT_EQ(view.controls.time, "12:00:01");
+    EXPECT_EQ(view.pushed.back().m_strTime, "12:00:01");
 }
 
 TEST_F(SchedulerTest, EmptyCommandRunsThePlaceholderAndStaysEmpty)
 {
     std::string during;
-    shell.during = [&] { during = state.m_strProgram.Bytes(); };
+    shell.during = [&] {
+        during = state.m_strProgram.Bytes();
+        view.calls.push_back("system");
+    };
     scheduler.OnLaunchNow();
     EXPECT_EQ(shell.commands, (std::vector<std::string>{"xyz.exe"}));
     EXPECT_EQ(during, "xyz.exe");
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"pull", "system", "push"}));
     EXPECT_TRUE(state.m_strProgram.IsEmpty());
-    EXPECT_EQ(view.controls.program, "");
+    EXPECT_TRUE(view.pushed.back().m_strProgram.IsEmpty());
 }
 
 TEST_F(SchedulerTest, BlanksAreHandedOnUnchanged)
 {
-    view.controls.program = "  ";
+    nextPull([](ScheduleState& s) { s.m_strProgram = "  "; });
     scheduler.OnLaunchNow();
     EXPECT_EQ(shell.commands, (std::vector<std::string>{"  "}));
-    EXPECT_EQ(view.controls.program, "  ");
+    EXPECT_EQ(view.pushed.back().m_strProgram, "  ");
 }
 
 TEST_F(SchedulerTest, LaunchTakesOverTheEditAndLeavesTheFlagsAlone)
 {
     armAt(7, 30);
     state.m_bMatched = 1;
-    view.controls.program = "typed just now";
+    nextPull([](ScheduleState& s) { s.m_strProgram = "typed just now"; });
     scheduler.OnLaunchNow();
     EXPECT_EQ(shell.commands, (std::vector<std::string>{"typed just now"}));
     EXPECT_EQ(state.m_nStatus, 1);
@@ -387,7 +396,7 @@ TEST_F(SchedulerTest, LaunchWaitsForTheRealShell)
     testing_support::TempDir dir;
     CommandInterpreter realShell;
     Scheduler real{state, view, clock, realShell};
-    view.controls.program = "sleep 0.3; echo done > " + dir.file("out");
+    state.m_strProgram = "sleep 0.3; echo done > " + dir.file("out");
     real.OnLaunchNow();
     EXPECT_EQ(testing_support::readFile(dir.file("out")), "done\n")
         << "the launch returned before the shell ended";
