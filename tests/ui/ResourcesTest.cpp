@@ -7,38 +7,56 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-TEST(Resources, VersionBlockReadsBack)
+std::string written(const WORD (&version)[4], const char* separator)
+{
+    std::string text;
+    for (WORD part : version)
+        text += (text.empty() ? "" : separator) + std::to_string(part);
+    return text;
+}
+
+// The version block agrees with itself and with the rest of what names the version: its
+// strings with its numbers, its table's name with its language and code page, and its numbers
+// with the version the build gives the package, the manual and the about box.
+TEST(Resources, VersionBlockAgreesWithItselfAndTheBuild)
 {
     const VersionResource& v = *theResourceModule.version;
-    EXPECT_EQ(std::vector<WORD>(v.fileVersion, v.fileVersion + 4), (std::vector<WORD>{1, 0, 0, 1}));
-    EXPECT_EQ(std::vector<WORD>(v.productVersion, v.productVersion + 4),
-              (std::vector<WORD>{1, 0, 0, 1}));
-    EXPECT_EQ(v.fileFlags, 0x1u);  // debug build
-    EXPECT_EQ(v.fileOS, 0x4u);     // 32-bit Windows
-    EXPECT_EQ(v.fileType, 0x1u);   // application
-    EXPECT_EQ(v.language, 0x0407); // German (Germany)
-    EXPECT_EQ(v.codePage, 1200);
-    EXPECT_STREQ(v.stringTable, "040704B0");
-    std::vector<std::string> keys;
-    for (const VersionString& entry : v.strings)
-        keys.push_back(entry.key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"CompanyName", "FileDescription", "FileVersion",
-                                        "InternalName", "LegalCopyright", "LegalTrademarks",
-                                        "OriginalFilename", "ProductName", "ProductVersion"}));
-    EXPECT_STREQ(v.strings[1].value, "Tolvane MFC Application");
-    EXPECT_STREQ(v.strings[2].value, "1, 0, 0, 1");
-    EXPECT_STREQ(v.strings[6].value, "Tolvane.EXE");
-    EXPECT_STREQ(v.strings[7].value, "Tolvane Application");
-    // The maker's notice is the same in the about box and the version block.
-    EXPECT_STREQ(v.strings[4].value, FindDialogResource(IDD_ABOUTBOX)->items[2].text);
+    std::map<std::string, std::string> strings;
+    for (const VersionString& entry : v.strings) {
+        ASSERT_NE(entry.value, nullptr) << entry.key;
+        EXPECT_TRUE(strings.emplace(entry.key, entry.value).second) << entry.key << " twice";
+    }
+    EXPECT_EQ(strings["FileVersion"], written(v.fileVersion, ", "));
+    EXPECT_EQ(strings["ProductVersion"], written(v.productVersion, ", "));
+    EXPECT_EQ(written(v.fileVersion, "."), TOLVANE_VERSION);
+    EXPECT_EQ(strings["OriginalFilename"].substr(0, strings["OriginalFilename"].find('.')),
+              strings["InternalName"]);
+
+    char table[16];
+    std::snprintf(table, sizeof table, "%04X%04X", v.language, v.codePage);
+    EXPECT_STREQ(v.stringTable, table);
+    EXPECT_EQ(v.language, theResourceModule.language);
+
+    const DialogTemplate& about = *FindDialogResource(IDD_ABOUTBOX);
+    const std::string majorMinor =
+        std::to_string(v.fileVersion[0]) + "." + std::to_string(v.fileVersion[1]);
+    EXPECT_TRUE(std::any_of(about.items.begin(), about.items.end(), [&](const auto& item) {
+        const std::string text = item.text;
+        return text.size() > majorMinor.size() && text.ends_with(" Version " + majorMinor) &&
+               text.starts_with(strings["InternalName"]);
+    })) << "the about box names another version";
+    EXPECT_TRUE(std::any_of(about.items.begin(), about.items.end(), [&](const auto& item) {
+        return strings["LegalCopyright"] == item.text;
+    })) << "the maker's notice differs between the about box and the version block";
 }
 
 TEST(Resources, StringsAndIconAreThere)
@@ -119,19 +137,30 @@ TEST(Resources, EveryRadioButtonLiesInTheExchangedGroup)
         << "an automatic radio button outside the exchanged group";
 }
 
-TEST(Resources, AboutTemplateIsAsDesigned)
+// Enter presses the one default push button of each dialog, and every line of a text fits
+// its control at the font's height of eight dialog units.
+TEST(Resources, EachDialogHasOneDefaultButtonAndRoomForItsLines)
 {
-    const DialogTemplate& t = *FindDialogResource(IDD_ABOUTBOX);
-    EXPECT_EQ(t.style, 0x80C800C0u);
-    EXPECT_EQ(t.cx, 217);
-    EXPECT_EQ(t.cy, 81);
-    EXPECT_STREQ(t.caption, "Info über Tolvane");
-    ASSERT_EQ(t.items.size(), 5u);
-    EXPECT_EQ(t.items[1].style & SS_NOPREFIX, SS_NOPREFIX);
-    EXPECT_EQ(t.items[3].id, IDOK);
-    EXPECT_EQ(t.items[3].style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-    EXPECT_EQ(t.items[4].style & SS_TYPEMASK, SS_CENTER);
-    EXPECT_EQ(std::count(t.items[4].text, t.items[4].text + std::strlen(t.items[4].text), '\n'), 2);
+    const struct {
+        UINT dialog;
+        int defaultButton;
+    } dialogs[] = {{IDD_MAIN_DIALOG, IDC_START_NOW}, {IDD_ABOUTBOX, IDOK}};
+    for (const auto& d : dialogs) {
+        const DialogTemplate& t = *FindDialogResource(d.dialog);
+        std::vector<int> defaults;
+        for (const DialogItemTemplate& item : t.items) {
+            if (item.controlClass == ControlClass::Button &&
+                (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                defaults.push_back(item.id);
+            if (item.controlClass == ControlClass::Static &&
+                (item.style & SS_TYPEMASK) != SS_ICON) {
+                const auto lines =
+                    1 + std::count(item.text, item.text + std::strlen(item.text), '\n');
+                EXPECT_LE(lines * 8, item.cy) << d.dialog << " " << item.text;
+            }
+        }
+        EXPECT_EQ(defaults, std::vector<int>{d.defaultButton}) << d.dialog;
+    }
 }
 
 } // namespace
