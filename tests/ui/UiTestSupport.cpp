@@ -87,4 +87,9 @@ void pump(int ms)
     QTest::qWait(ms);
 }
 
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
 } // namespace ui_testing

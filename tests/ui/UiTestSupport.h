@@ -70,8 +70,11 @@ template <class Widget> Widget* control(CDialog& dialog, int id);
 
 QWidget* controlWidget(CDialog& dialog, int id);
 
-// Lets queued events and timers run for ms milliseconds.
+// Lets queued events and timers run for ms milliseconds, for a check that nothing happens.
 void pump(int ms);
+// Lets events and timers run until condition holds, asked again after each turn; false when
+// it still does not after timeoutMs.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 
 } // namespace ui_testing
 

@@ -78,8 +78,8 @@ TEST_F(WindowEvents, AboutBoxIsModalWhileTheClockRuns)
                       QSize(32, 32));
             EXPECT_TRUE(qobject_cast<QPushButton*>(about.GetDlgItem(IDOK)->Widget())->isDefault());
             dlg.m_strTime.Empty();
-            pump(1200);
-            EXPECT_EQ(dlg.m_strTime, "09:15:00"); // a real tick reached the main dialog
+            EXPECT_TRUE(waitFor([&] { return dlg.m_strTime == "09:15:00"; }, 3000))
+                << "no real tick reached the main dialog";
         });
         EXPECT_TRUE(dlg.Widget()->isEnabled());
         EXPECT_EQ(CDialog::ActiveModal(), &dlg);
@@ -178,7 +178,7 @@ TEST_F(WindowEvents, EscapeSavesAnEditOnlyOnceATickHasTakenItOver)
     store("[Merker]\nProgram=old\nStatus=1\nHour=7\nMinute=30\n");
     run([&](CTolvaneDlg& dlg) {
         setText(dlg, IDC_PROGRAM, "new");
-        pump(1100);
+        ASSERT_TRUE(waitFor([&] { return dlg.m_strProgram == "new"; }, 3000));
         QTest::keyClick(controlWidget(dlg, IDC_PROGRAM), Qt::Key_Escape);
     });
     EXPECT_NE(settings().find("Program=new\n"), std::string::npos);
