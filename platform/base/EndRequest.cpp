@@ -1,5 +1,8 @@
 #include "platform/base/EndRequest.h"
 
+#include "platform/base/Seam.h"
+#include "platform/base/SystemCalls.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
@@ -24,7 +27,8 @@ extern "C" void onEndSignal(int signal)
 
 void EndRequest::install()
 {
-    if (pipeFds[0] >= 0 || ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+    // Without the pipe nothing could wake the loop, so the signals keep their default action.
+    if (pipeFds[0] >= 0 || Seam<SystemCalls>::current().pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     struct sigaction action = {};
     action.sa_handler = onEndSignal;

@@ -6,7 +6,7 @@
 
 class EndRequest {
 public:
-    // Installs the handlers; later calls do nothing.
+    // Installs the handlers; once they are in, later calls do nothing.
     static void install();
     // Readable once a request has arrived, until consume(); -1 before install().
     static int fd();

@@ -2,6 +2,8 @@
 
 #include "platform/base/FileDescriptor.h"
 #include "platform/base/RetryOnInterrupt.h"
+#include "platform/base/Seam.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <climits>
@@ -24,6 +26,11 @@ constexpr const char* kMarker = ".save-";
 constexpr const char* kUnseenMarker = ".new-";
 constexpr size_t kRandomLength = 6;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+SystemCalls& kernel()
+{
+    return Seam<SystemCalls>::current();
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -148,7 +155,7 @@ bool writeAll(int fd, const std::string& text)
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
-        const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, p, left); });
+        const ssize_t n = RetryOnInterrupt([&] { return kernel().write(fd, p, left); });
         if (n < 0)
             return false;
         if (n == 0) {
@@ -200,7 +207,7 @@ void removeLeftovers(const std::string& folder, const std::string& prefix)
         struct stat st;
         struct stat named;
         if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            st.st_nlink == 1 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            st.st_nlink == 1 && kernel().flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_ino == st.st_ino && named.st_dev == st.st_dev)
             ::unlinkat(dirFd, entry->d_name, 0);
@@ -216,7 +223,7 @@ FileDescriptor createLocked(const std::string& folder, const std::string& hidden
     const std::string prefix = folder + "/" + hidden + kMarker;
     FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd) {
-        if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0)
+        if (RetryOnInterrupt([&] { return kernel().flock(fd.get(), LOCK_EX); }) != 0)
             return {};
         const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
         for (int tries = 0; tries < 100; ++tries) {
@@ -236,8 +243,8 @@ FileDescriptor createLocked(const std::string& folder, const std::string& hidden
     if (!fd)
         return {};
     name = prefix + randomSuffix();
-    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0 ||
-        ::rename(unseen.c_str(), name.c_str()) != 0) {
+    if (RetryOnInterrupt([&] { return kernel().flock(fd.get(), LOCK_EX); }) != 0 ||
+        kernel().rename(unseen.c_str(), name.c_str()) != 0) {
         const int error = errno;
         ::unlink(unseen.c_str());
         errno = error;
@@ -251,7 +258,7 @@ void syncFolder(const std::string& folder)
 {
     const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd)
-        ::fsync(fd.get());
+        kernel().fsync(fd.get());
 }
 
 } // namespace
@@ -323,8 +330,8 @@ bool FileStore::replace(const std::string& path, const std::string& text, std::s
     }
     // Renamed before it is closed, so the lock lasts until the new name is in place.
     if ((!where.exists || ::fchmod(fd.get(), where.st.st_mode & 07777) == 0) &&
-        writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
-        ::rename(temporary.c_str(), where.path.c_str()) == 0) {
+        writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&
+        kernel().rename(temporary.c_str(), where.path.c_str()) == 0) {
         syncFolder(folder);
         return true;
     }

@@ -1,9 +1,12 @@
 #include "platform/base/ProfileService.h"
 
+#include "platform/base/FileDescriptor.h"
 #include "platform/base/FileStore.h"
 #include "platform/base/IniEncoding.h"
 #include "platform/base/IniText.h"
+#include "platform/base/RetryOnInterrupt.h"
 #include "platform/base/Seam.h"
+#include "platform/base/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +64,7 @@ namespace {
 // The one batch of this process; the program has a single thread.
 struct Batch {
     int depth = 0;
-    int lockFd = -1;
+    FileDescriptor lock;
     std::string path; // the file whose text is held, empty for none
     ini::EncodedText file;
     bool dirty = false;
@@ -118,28 +121,33 @@ bool isPrivateFolder(const std::string& folder)
 // What a write of path locks: something only this user can open, so nobody else can hold it.
 // That is a lock file in the user's runtime folder, named after the settings file's path, or
 // the settings folder itself when it is private; elsewhere nothing is locked.
-int openLock(const std::string& path)
+FileDescriptor openLock(const std::string& path)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && runtime[0] == '/' && isPrivateFolder(runtime)) {
         char name[32];
         std::snprintf(name, sizeof name, "/tolvane-%016llx.lock",
                       static_cast<unsigned long long>(pathHash(path)));
-        return ::open((std::string(runtime) + name).c_str(),
-                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return FileDescriptor(::open((std::string(runtime) + name).c_str(),
+                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     }
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     if (!isPrivateFolder(folder))
-        return -1;
-    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return {};
+    return FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// A lock the system refuses outright (no locks on this file system) is no reason to lose the
+// save, nor is one that another copy holds too long.
 void lockWithin(int fd, std::chrono::steady_clock::duration bound)
 {
+    SystemCalls& kernel = Seam<SystemCalls>::current();
     const auto giveUp = std::chrono::steady_clock::now() + bound;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
-           std::chrono::steady_clock::now() < giveUp)
+    while (RetryOnInterrupt([&] { return kernel.flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 } // namespace
@@ -150,9 +158,9 @@ WriteBatch::WriteBatch(const std::string& fileName) : m_path(resolvePath(fileNam
         return;
     m_outer = true;
     // The file itself is not locked: each write replaces it, and the lock would go with it.
-    batch.lockFd = openLock(m_path);
-    if (batch.lockFd >= 0)
-        lockWithin(batch.lockFd, kLockWait);
+    batch.lock = openLock(m_path);
+    if (batch.lock)
+        lockWithin(batch.lock.get(), kLockWait);
 }
 
 WriteBatch::~WriteBatch()
@@ -160,11 +168,8 @@ WriteBatch::~WriteBatch()
     if (m_outer)
         commit();
     --batch.depth;
-    if (!m_outer)
-        return;
-    if (batch.lockFd >= 0)
-        ::close(batch.lockFd); // releases the lock
-    batch = Batch{};
+    if (m_outer)
+        batch = Batch{}; // closing the lock's descriptor releases it
 }
 
 bool WriteBatch::stage(LPCSTR section, LPCSTR key, LPCSTR value)

@@ -2,6 +2,7 @@
 
 #include "platform/base/LocalClock.h"
 #include "platform/base/Seam.h"
+#include "platform/base/SystemCalls.h"
 #include "platform/ui/CWnd.h"
 
 #include <QSocketNotifier>
@@ -31,19 +32,19 @@ microseconds wallClockNow()
 
 WindowTimer::WindowTimer(CWnd& window, UINT_PTR id, UINT elapse)
     : m_window(window), m_id(id), m_elapse(elapse ? elapse : 1),
-      m_fd(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+      m_fd(Seam<SystemCalls>::current().timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
-    if (m_fd < 0)
+    if (!m_fd)
         throw std::runtime_error("no timer left for the window");
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd.get(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { expired(); });
     schedule();
 }
 
+// The notifier goes before the descriptor it watches.
 WindowTimer::~WindowTimer()
 {
     m_notifier.reset();
-    ::close(m_fd);
 }
 
 microseconds WindowTimer::delayToNextTick(microseconds now, UINT elapse)
@@ -70,13 +71,13 @@ void WindowTimer::arm(microseconds delay)
     timeout.it_value.tv_nsec = static_cast<long>(delay.count() % 1000000 * 1000);
     if (timeout.it_value.tv_sec == 0 && timeout.it_value.tv_nsec == 0)
         timeout.it_value.tv_nsec = 1; // zero would disarm the timer
-    ::timerfd_settime(m_fd, 0, &timeout, nullptr);
+    Seam<SystemCalls>::current().timerfd_settime(m_fd.get(), 0, &timeout, nullptr);
 }
 
 void WindowTimer::expired()
 {
     std::uint64_t expirations = 0;
-    if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations)
+    if (::read(m_fd.get(), &expirations, sizeof expirations) != sizeof expirations)
         return;
     if (m_elapse % 1000 == 0) {
         const microseconds early = m_due - wallClockNow();

@@ -5,6 +5,7 @@
 // was busy.
 #pragma once
 
+#include "platform/base/FileDescriptor.h"
 #include "platform/base/WinTypes.h"
 
 #include <chrono>
@@ -31,7 +32,7 @@ private:
     CWnd& m_window;
     UINT_PTR m_id;
     UINT m_elapse;
-    int m_fd;
+    FileDescriptor m_fd;
     std::chrono::microseconds m_due{}; // wall-clock time of the next tick
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -1,6 +1,8 @@
 #include "platform/base/CommandInterpreter.h"
 #include "platform/base/EndRequest.h"
 #include "platform/base/LocalClock.h"
+#include "platform/base/Seam.h"
+#include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <ctime>
 #include <limits>
+#include <poll.h>
 #include <regex>
 #include <sys/wait.h>
 #include <thread>
@@ -90,6 +93,44 @@ TEST(CommandInterpreter, ALeftRunningShellIsWaitedFor)
         shell.System(CString("sleep 0.5; touch '" + dir.file("done") + "'"));
         CommandInterpreter::WaitForLeftRunning();
         ::_exit(fileExists(dir.file("done")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// In a child, as the handlers stay for the process: without its pipe nothing is installed and
+// the signals keep their default action; once installed, each of the four is a request that
+// makes the descriptor readable, until it is consumed.
+TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto readable = [] {
+            pollfd watched{EndRequest::fd(), POLLIN, 0};
+            return ::poll(&watched, 1, 0) == 1;
+        };
+        int failures = 0;
+        {
+            testing_support::ScriptedSystemCalls kernel;
+            kernel.fail("pipe2", EMFILE, 1);
+            ScopedSeam<SystemCalls> seam(kernel);
+            EndRequest::install();
+            struct sigaction action = {};
+            ::sigaction(SIGTERM, nullptr, &action);
+            failures += EndRequest::fd() != -1 || action.sa_handler != SIG_DFL;
+            EndRequest::install();
+        }
+        int count = 0;
+        for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+            failures += readable();
+            ::raise(signal);
+            failures += !readable() || EndRequest::count() != ++count;
+            EndRequest::consume();
+        }
+        failures += readable() || EndRequest::signal() != SIGTERM;
+        ::_exit(failures);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -1,10 +1,15 @@
 #include "platform/base/FileStore.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Seam.h"
+#include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -227,10 +232,6 @@ TEST_F(FileStoreTest, AnUnusableFileReadsAsDefaultsWithOneLineSayingWhy)
         << said;
 }
 
-} // namespace
-
-namespace {
-
 // The real store on a disk that fills up half way through a save: the old file stays whole and
 // nothing of the save is left beside it. Needs a small file system of its own (root only).
 TEST_F(FileStoreTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
@@ -253,6 +254,62 @@ TEST_F(FileStoreTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_TRUE(store.replace(path, "[Merker]\nHour=2\n", problem)) << problem;
     EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
     [[maybe_unused]] const int unmounted = std::system(("umount '" + disk + "'").c_str());
+}
+
+// Each step of a save that the kernel can refuse: the old file stays whole, nothing of the
+// save is left beside it, and the reason is the kernel's.
+TEST_F(FileStoreTest, ASaveRefusedAtAnyStepKeepsTheOldFileAndLeavesNothing)
+{
+    const struct {
+        const char* call;
+        int error;
+    } rows[] = {
+        {"flock", ENOLCK}, {"write", EIO}, {"write", ENOSPC}, {"fsync", EIO}, {"rename", EROFS}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        writeFile(path, "[Merker]\nHour=1\n");
+        ScriptedSystemCalls kernel;
+        kernel.fail(row.call, row.error);
+        {
+            ScopedSeam<SystemCalls> seam(kernel);
+            EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+        }
+        EXPECT_EQ(problem, std::strerror(row.error));
+        EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+        EXPECT_EQ(names(), std::set<std::string>{"T.INI"});
+    }
+}
+
+// The new text is on disk before it takes the file's name, locked before it is written, and
+// writes that a signal interrupts or cuts short lose nothing.
+TEST_F(FileStoreTest, ASaveLocksWritesAndSyncsBeforeTheRenameAndSurvivesInterruptions)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    ScriptedSystemCalls kernel;
+    kernel.fail("write", EINTR, 3);
+    kernel.maxWrite = 7;
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "Line" + std::to_string(i) + "=some value\n";
+    {
+        ScopedSeam<SystemCalls> seam(kernel);
+        EXPECT_TRUE(save(text)) << problem;
+    }
+    EXPECT_EQ(readFile(path), text);
+    const auto& calls = kernel.calls;
+    const auto first = [&](const char* call) {
+        return std::find(calls.begin(), calls.end(), call);
+    };
+    const auto last = [&](const char* call) {
+        return std::find(calls.rbegin(), calls.rend(), call).base() - 1;
+    };
+    ASSERT_NE(first("rename"), calls.end());
+    EXPECT_LT(first("flock"), first("write"));
+    EXPECT_LT(last("write"), first("fsync"));
+    EXPECT_LT(first("fsync"), last("rename"));
+    // Three interrupted tries, then the text in pieces of seven bytes.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "write"),
+              static_cast<std::ptrdiff_t>(3 + (text.size() + 6) / 7));
 }
 
 } // namespace

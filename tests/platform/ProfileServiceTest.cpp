@@ -1,10 +1,12 @@
 #include "platform/base/ProfileService.h"
 #include "platform/base/FileStore.h"
 #include "platform/base/Seam.h"
+#include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -197,6 +199,37 @@ TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
     EXPECT_EQ(locks, 1);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// The profile's lock is the first lock a write takes. A system that refuses it outright saves
+// at once, unlocked; one that a signal interrupts is asked again.
+TEST_F(ProfileService, ALockTheSystemRefusesOrInterruptsLosesNothing)
+{
+    EnvGuard runtime("XDG_RUNTIME_DIR", dir.file("run"));
+    std::filesystem::create_directories(dir.file("run"));
+    ::chmod(dir.file("run").c_str(), 0700);
+    const struct {
+        const char* name;
+        int error;
+        int times;
+        long tries;
+    } rows[] = {{"no locks here", ENOLCK, 1, 1}, {"interrupted", EINTR, 3, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(path, "[Merker]\nHour=1\n");
+        ScriptedSystemCalls kernel;
+        kernel.fail("flock", row.error, row.times);
+        const auto began = std::chrono::steady_clock::now();
+        {
+            ScopedSeam<SystemCalls> seam(kernel);
+            EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+        EXPECT_EQ(read("Hour"), "2");
+        // The profile lock's tries, then the lock of the save's temporary file before its write.
+        const auto save = std::find(kernel.calls.begin(), kernel.calls.end(), "write");
+        EXPECT_EQ(std::count(kernel.calls.begin(), save, "flock"), row.tries + 1);
+    }
 }
 
 TEST_F(ProfileService, AFolderInPlaceOfTheFileIsLeftAlone)

@@ -4,6 +4,7 @@
 #include "platform/base/Seam.h"
 #include "platform/ui/CDialog.h"
 #include "res/Resource.h"
+#include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -44,12 +45,13 @@ public:
     std::vector<microseconds> ticks;
     std::vector<std::string> shown; // the time of day the real clock gave at each tick
     milliseconds blockFirstTick{0};
+    UINT_PTR timer = 0; // what SetTimer gave at the initialisation
 
 protected:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        SetTimer(1, 1000, nullptr);
+        timer = SetTimer(1, 1000, nullptr);
         return TRUE;
     }
 
@@ -100,7 +102,7 @@ TEST(WindowTimer, TicksJustAfterEachSecondOfItsClock)
     FedClock clock(kDay + 12h + 700ms); // 12:00:00.700
     ScopedSeam<LocalClock> seam(clock);
     TickingDialog dialog;
-    runModal(dialog, [] { pump(2600); });
+    runModal(dialog, [&] { waitFor([&] { return dialog.ticks.size() >= 2; }, 5000); });
     ASSERT_GE(dialog.ticks.size(), 2u);
     // The first tick waits for 12:00:01, not for a second of the real clock.
     EXPECT_GE(dialog.ticks[0], kDay + 12h + 1s);
@@ -127,7 +129,7 @@ TEST(WindowTimer, ABlockedThreadFindsOneTickDue)
     ScopedSeam<LocalClock> seam(clock);
     TickingDialog dialog;
     dialog.blockFirstTick = 2500ms;
-    runModal(dialog, [] { pump(4500); });
+    runModal(dialog, [&] { waitFor([&] { return dialog.ticks.size() >= 3; }, 8000); });
     ASSERT_GE(dialog.ticks.size(), 3u);
     // One tick at once when the handler returns, though two seconds began meanwhile; then
     // back in step with the seconds.
@@ -137,12 +139,29 @@ TEST(WindowTimer, ABlockedThreadFindsOneTickDue)
     EXPECT_LT(dialog.ticks[2] % 1s, 500ms);
 }
 
+// A system out of timers refuses SetTimer, as the platform does, and the window runs on
+// without ticks; a later SetTimer that the system grants ticks as usual.
+TEST(WindowTimer, ATimerTheSystemRefusesIsReportedAndNotFatal)
+{
+    testing_support::ScriptedSystemCalls kernel;
+    kernel.fail("timerfd_create", EMFILE, 1);
+    ScopedSeam<SystemCalls> seam(kernel);
+    TickingDialog dialog;
+    runModal(dialog, [&] {
+        EXPECT_EQ(dialog.timer, 0u);
+        pump(1200);
+        EXPECT_TRUE(dialog.ticks.empty());
+        EXPECT_EQ(dialog.SetTimer(1, 1000, nullptr), 1u);
+        EXPECT_TRUE(waitFor([&] { return !dialog.ticks.empty(); }, 3000));
+    });
+}
+
 TEST(WindowTimer, OnTheRealClockEachTickShowsTheSecondThatHasBegun)
 {
     testing_support::EnvGuard zone("TZ", "UTC0");
     Seam<LocalClock>::current().Tzset();
     TickingDialog dialog;
-    runModal(dialog, [] { pump(3300); });
+    runModal(dialog, [&] { waitFor([&] { return dialog.ticks.size() >= 3; }, 6000); });
     ASSERT_GE(dialog.ticks.size(), 3u);
     for (size_t i = 0; i < dialog.ticks.size(); ++i) {
         const std::time_t second = floor<seconds>(dialog.ticks[i]).count();

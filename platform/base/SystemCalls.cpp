@@ -1,0 +1,42 @@
+#include "platform/base/SystemCalls.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+ssize_t SystemCalls::write(int fd, const void* data, size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int SystemCalls::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int SystemCalls::rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+
+int SystemCalls::flock(int fd, int operation)
+{
+    return ::flock(fd, operation);
+}
+
+int SystemCalls::timerfd_create(int clock, int flags)
+{
+    return ::timerfd_create(clock, flags);
+}
+
+int SystemCalls::timerfd_settime(int fd, int flags, const itimerspec* value, itimerspec* old)
+{
+    return ::timerfd_settime(fd, flags, value, old);
+}
+
+int SystemCalls::pipe2(int fds[2], int flags)
+{
+    return ::pipe2(fds, flags);
+}

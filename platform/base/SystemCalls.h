@@ -1,0 +1,23 @@
+// The system calls whose failure a user would notice and a test must be able to provoke: the
+// writing, syncing, locking and renaming of a save, the window timer's descriptor and the end
+// request's pipe. Reached through Seam<SystemCalls>; the real instance calls the kernel. Each
+// operation has the name, arguments and result of the call it stands for, errno included.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+struct itimerspec;
+
+class SystemCalls {
+public:
+    virtual ~SystemCalls() = default;
+
+    virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual int fsync(int fd);
+    virtual int rename(const char* from, const char* to);
+    virtual int flock(int fd, int operation);
+    virtual int timerfd_create(int clock, int flags);
+    virtual int timerfd_settime(int fd, int flags, const itimerspec* value, itimerspec* old);
+    virtual int pipe2(int fds[2], int flags);
+};
