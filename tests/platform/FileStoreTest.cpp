@@ -81,9 +81,9 @@ TEST_F(FileStoreTest, ASaveRemovesWhatKilledSavesLeftAndNothingThatOnlyLooksLike
     ASSERT_EQ(::mkfifo(dir.file(".T.INI.save-fifo12").c_str(), 0600), 0);
     mustStay.insert({".T.INI.save-dir123", ".T.INI.save-fifo12"});
     if (::geteuid() == 0) {
-        writeFile(dir.file(".T.INI.save-other"), "another user's");
-        ASSERT_EQ(::chown(dir.file(".T.INI.save-other").c_str(), kOtherUser, kOtherUser), 0);
-        mustStay.insert(".T.INI.save-other");
+        writeFile(dir.file(".T.INI.save-other1"), "another user's");
+        ASSERT_EQ(::chown(dir.file(".T.INI.save-other1").c_str(), kOtherUser, kOtherUser), 0);
+        mustStay.insert(".T.INI.save-other1");
     }
     // A save still under way holds the lock on its file; a killed one, seconds ago, does not.
     const int busy = ::open(dir.file(".T.INI.save-busy99").c_str(), O_RDONLY);
