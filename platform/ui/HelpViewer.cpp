@@ -10,7 +10,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-
 namespace {
 
 QPointer<QTextBrowser> window;

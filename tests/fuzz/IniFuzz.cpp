@@ -6,8 +6,8 @@
 #include "platform/base/ProfileService.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 namespace {
