@@ -51,8 +51,8 @@ TEST(Resources, VersionBlockAgreesWithItselfAndTheBuild)
         std::to_string(v.fileVersion[0]) + "." + std::to_string(v.fileVersion[1]);
     EXPECT_TRUE(std::any_of(about.items.begin(), about.items.end(), [&](const auto& item) {
         const std::string text = item.text;
-        return text.size() > majorMinor.size() && text.ends_with(" Version " + majorMinor) &&
-               text.starts_with(strings["InternalName"]);
+        return text.starts_with(strings["InternalName"]) &&
+               text.ends_with(" Version " + majorMinor);
     })) << "the about box names another version";
     EXPECT_TRUE(std::any_of(about.items.begin(), about.items.end(), [&](const auto& item) {
         return strings["LegalCopyright"] == item.text;
