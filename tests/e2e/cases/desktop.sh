@@ -47,14 +47,7 @@ case_help_viewer() {
 
 # A screen reader's view over AT-SPI: roles, names, key bindings and checked states.
 case_screen_reader() {
-    dbus-run-session -- bash -c '
-        /usr/libexec/at-spi-bus-launcher --launch-immediately &
-        # Qt looks for the accessibility bus once, at its start: the launcher must answer first.
-        for _ in $(seq 100); do
-            dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-                org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-            sleep 0.1
-        done
+    dbus-run-session -- "$here/with_atspi_bus.sh" bash -c '
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "$2" &
         app=$!
         /usr/bin/python3 "$3/atspi_tree.py" Tolvane 20 >"$1/tree"
@@ -115,14 +108,8 @@ case_wayland() {
         >"$work/weston.log" 2>&1 &
     for _ in $(seq 100); do [ -S "$run/wl-e2e" ] && break; sleep 0.1; done
     [ -S "$run/wl-e2e" ] || fail "weston did not start: $(cat "$work/weston.log")"
-    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wl-e2e dbus-run-session -- bash -c '
-        /usr/libexec/at-spi-bus-launcher --launch-immediately &
-        # Qt looks for the accessibility bus once, at its start: the launcher must answer first.
-        for _ in $(seq 100); do
-            dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-                org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-            sleep 0.1
-        done
+    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wl-e2e \
+        dbus-run-session -- "$here/with_atspi_bus.sh" bash -c '
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "$2" >"$1/stdout" 2>&1 &
         app=$!
         /usr/bin/python3 "$3/atspi_tree.py" Tolvane 20 set:Hour=7 press:OK >"$1/tree"
