@@ -3,6 +3,8 @@
 #include "platform/base/EndRequest.h"
 #include "platform/base/FileDescriptor.h"
 #include "platform/base/RetryOnInterrupt.h"
+#include "platform/base/Seam.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,13 +44,8 @@ int spawnShellScript(const std::string& command, pid_t& pid)
     if (!script)
         return errno;
     const std::string text = "exec " + std::to_string(kScriptFd) + "<&-\n" + command + "\n";
-    for (size_t written = 0; written < text.size();) {
-        const ssize_t n = RetryOnInterrupt(
-            [&] { return ::write(script.get(), text.data() + written, text.size() - written); });
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        written += static_cast<size_t>(n);
-    }
+    if (!Seam<SystemCalls>::current().writeAll(script.get(), text))
+        return errno;
     if (::fcntl(script.get(), F_ADD_SEALS,
                 F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0)
         return errno;

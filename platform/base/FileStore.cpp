@@ -150,24 +150,6 @@ bool checkWritable(const std::string& path, const struct stat& st, const char* w
     return false;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = RetryOnInterrupt([&] { return kernel().write(fd, p, left); });
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string randomSuffix()
 {
     unsigned char bytes[kRandomLength] = {};
@@ -330,7 +312,7 @@ bool FileStore::replace(const std::string& path, const std::string& text, std::s
     }
     // Renamed before it is closed, so the lock lasts until the new name is in place.
     if ((!where.exists || ::fchmod(fd.get(), where.st.st_mode & 07777) == 0) &&
-        writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&
+        kernel().writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&
         kernel().rename(temporary.c_str(), where.path.c_str()) == 0) {
         syncFolder(folder);
         return true;

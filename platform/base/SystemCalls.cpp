@@ -1,5 +1,9 @@
 #include "platform/base/SystemCalls.h"
 
+#include "platform/base/RetryOnInterrupt.h"
+
+#include <cerrno>
+
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,4 +43,19 @@ int SystemCalls::timerfd_settime(int fd, int flags, const itimerspec* value, iti
 int SystemCalls::pipe2(int fds[2], int flags)
 {
     return ::pipe2(fds, flags);
+}
+
+bool SystemCalls::writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = RetryOnInterrupt([&] { return write(fd, text.data(), text.size()); });
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }

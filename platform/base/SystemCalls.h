@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <sys/types.h>
 
 struct itimerspec;
@@ -20,4 +21,8 @@ public:
     virtual int timerfd_create(int clock, int flags);
     virtual int timerfd_settime(int fd, int flags, const itimerspec* value, itimerspec* old);
     virtual int pipe2(int fds[2], int flags);
+
+    // Writes all of text through write(), again after an interruption or a short write; false,
+    // with errno set (ENOSPC for a write that takes nothing), when it cannot.
+    bool writeAll(int fd, std::string_view text);
 };
