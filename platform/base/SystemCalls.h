@@ -1,7 +1,8 @@
 // The system calls whose failure a user would notice and a test must be able to provoke: the
-// writing, syncing, locking and renaming of a save, the window timer's descriptor and the end
-// request's pipe. Reached through Seam<SystemCalls>; the real instance calls the kernel. Each
-// operation has the name, arguments and result of the call it stands for, errno included.
+// writing, syncing, locking and renaming of a save, the writing of a long command's script, the
+// window timer's descriptor and the end request's pipe. Reached through Seam<SystemCalls>; the real
+// instance calls the kernel. Each operation has the name, arguments and result of the call it
+// stands for, errno included.
 #pragma once
 
 #include <cstddef>
