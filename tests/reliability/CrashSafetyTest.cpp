@@ -33,51 +33,81 @@ std::string savedFile(const std::string& program, UINT hour, int status)
     return readFile(dir.file("Tolvane.INI"));
 }
 
+// One child that saves in a loop, killed at a random moment; how many saves it finished.
+struct Kill {
+    int finishedSaves = 0;
+};
+
+Kill killAfter(std::chrono::microseconds delay)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {-1};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    pid_t child;
+    char* argv[] = {const_cast<char*>(TOLVANE_SAVE_LOOP), nullptr};
+    const int spawned = ::posix_spawn(&child, TOLVANE_SAVE_LOOP, &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+        ::close(pipeFds[0]);
+        return {-1};
+    }
+    char byte;
+    const bool ready = ::read(pipeFds[0], &byte, 1) == 1; // it starts saving now
+    if (ready)
+        ::usleep(static_cast<useconds_t>(delay.count()));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    Kill outcome;
+    char bytes[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], bytes, sizeof bytes)) > 0;)
+        outcome.finishedSaves += static_cast<int>(n);
+    ::close(pipeFds[0]);
+    return ready ? outcome : Kill{-1};
+}
+
 TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
 {
-    // The kills fall within the first few saves, however long a save takes on this machine
-    // and build (two syncs each, slower still under the sanitizers).
-    const auto began = std::chrono::steady_clock::now();
     const std::string a = savedFile(std::string(100000, 'a'), 1, 0);
     const std::string b = savedFile(std::string(100000, 'b'), 2, 1);
-    const auto perSave = (std::chrono::steady_clock::now() - began) / 2;
-    const long killWindowUs = std::max<long>(
-        20000, 3 * std::chrono::duration_cast<std::chrono::microseconds>(perSave).count());
     TempDir dir;
     EnvGuard config("XDG_CONFIG_HOME", dir.path());
     const std::string file = dir.file("Tolvane.INI");
     writeFile(file, a);
 
+    // The kills must fall among the child's saves, however long a save takes in it on this
+    // machine, build and load. The window they are drawn from grows while kills land before
+    // the first save ends and shrinks while they land after several, so it settles where
+    // about half land inside the first save and half later, whatever a save costs.
     std::mt19937 random(2026);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::chrono::microseconds window(20000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     int trials = 0;
-    int changes = 0;
+    int duringTheFirst = 0; // killed before its first save was through
+    int afterOne = 0;       // killed after one or more whole saves
     int temporaries = 0;
-    std::string last = a;
-    while (trials < 300 && std::chrono::steady_clock::now() < deadline) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
-        pid_t child;
-        char* argv[] = {const_cast<char*>(TOLVANE_SAVE_LOOP), nullptr};
-        ASSERT_EQ(::posix_spawn(&child, TOLVANE_SAVE_LOOP, &actions, nullptr, argv, environ), 0);
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::close(ready[1]);
-        char byte;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1); // it starts saving now
-        ::close(ready[0]);
-        ::usleep(static_cast<useconds_t>(random() % static_cast<unsigned long>(killWindowUs)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+    while ((trials < 200 || duringTheFirst < 50 || afterOne < 50) &&
+           std::chrono::steady_clock::now() < deadline) {
+        const auto delay =
+            std::chrono::microseconds(random() % static_cast<unsigned long>(window.count()));
+        const Kill outcome = killAfter(delay);
+        ASSERT_GE(outcome.finishedSaves, 0) << "the save loop could not be started";
         ++trials;
+        if (outcome.finishedSaves == 0) {
+            ++duringTheFirst;
+            window = std::min<std::chrono::microseconds>(window * 5 / 4, std::chrono::seconds(10));
+        } else {
+            ++afterOne;
+            if (outcome.finishedSaves > 2)
+                window = std::max<std::chrono::microseconds>(window * 4 / 5,
+                                                             std::chrono::microseconds(1000));
+        }
         const std::string now = readFile(file);
         ASSERT_TRUE(now == a || now == b)
             << "trial " << trials << ": a file of " << now.size() << " bytes that is neither save";
-        changes += now != last;
-        last = now;
         // A write killed half way may leave its temporary file, under its marker name only;
         // the next save, that of the next trial, removes it.
         int left = 0;
@@ -94,10 +124,12 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
     SettingsProfile::Save(ScheduleState{}, app);
     for (auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path(), file) << "left after a save";
-    EXPECT_GE(trials, 200);
-    EXPECT_GT(changes, trials / 4) << "the kills did not fall among the saves";
-    std::printf("%d kills, %d changed the file, %d left a temporary file\n", trials, changes,
-                temporaries);
+    EXPECT_GE(duringTheFirst, 50) << "too few kills fell inside a first save";
+    EXPECT_GE(afterOne, 50) << "too few kills fell after a whole save";
+    std::printf("%d kills: %d inside the first save, %d after one or more; %d left a temporary "
+                "file; the window settled at %lld us\n",
+                trials, duringTheFirst, afterOne, temporaries,
+                static_cast<long long>(window.count()));
 }
 
 } // namespace
