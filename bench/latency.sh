@@ -4,7 +4,7 @@
 #   bench/latency.sh [MINUTES] [idle|busy]     busy keeps every core looping meanwhile
 . "$(dirname "$0")/common.sh"
 samples=${1:-10}
-"$top/scripts/setup.sh" cron >/dev/null
+"$top/scripts/setup.sh" run cron >/dev/null
 cc -O2 -o "$work/ideal_launcher" "$top/bench/IdealLauncher.c"
 
 printf '#!/bin/sh\ndate +%%s.%%N >> "%s/$1"\n' "$work" >"$work/stamp"

@@ -2,7 +2,7 @@
 # Makes docs/main-window.png and docs/about-box.png from the real build under a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh imagemagick xdotool
+scripts/setup.sh run xvfb imagemagick xdotool
 scripts/build.sh >/dev/null
 
 work=$(mktemp -d)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build, the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# Its last line names every test that could not run on this machine, and why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
+rm -f {build,build-asan}/Testing/Temporary/LastTest.log
+trap 'python3 tests/skipped.py {build,build-asan}/Testing/Temporary/LastTest.log' EXIT
 
 CMAKE_ARGS=-DTOLVANE_TESTS=ON scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -16,8 +16,11 @@
 #include <QString>
 
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -98,6 +101,11 @@ int main(int argc, char** argv)
     const QtMessageHandler qtHandler = qInstallMessageHandler(holdMessage);
     QApplication qt(qtArgc, qtArgv);
     qInstallMessageHandler(qtHandler);
+    // Xlib encodes a window's WM_NAME in the character set of LC_CTYPE. The POSIX locale,
+    // which a system without any locale settings has, has none for a German title, which
+    // would reach the window manager garbled; its UTF-8 twin has, and is always there.
+    if (std::strcmp(::nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     for (const HeldMessage& message : std::exchange(heldMessages, {}))
         qtHandler(message.type, QMessageLogContext(), message.text);
     QGuiApplication::setDesktopFileName(TOLVANE_APP_ID); // so shells match window and entry

@@ -10,6 +10,18 @@ fail()
     exit 1
 }
 
+# Ends a case that cannot run on this machine, saying why; the runner counts it as skipped,
+# not as passed.
+skip() {
+    echo "$*" >"$results/$case.skipped"
+    exit 0
+}
+
+# xdotool reads window names in the locale's encoding: in the POSIX locale, which a fresh
+# machine has, a non-ASCII title matches nothing. The program itself runs in the caller's
+# locale, whatever that is.
+xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
+
 # Xvfb picks a free display itself and tells which, so parallel cases never share one. Without
 # -noreset it resets whenever its last client leaves and refuses a program connecting just then.
 start_display() {
@@ -209,12 +221,15 @@ run_batch() {
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout 120 bash -c "$(declare -f); $(declare -p program here top shots defaults); run_case $c" &&
+        (timeout 120 bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
             touch "$results/$c") &
     done
     wait
     for c in "$@"; do
-        if [ -e "$results/$c" ]; then
+        if [ -e "$results/$c.skipped" ]; then
+            echo "skipped: e2e $c: $(cat "$results/$c.skipped")"
+            skipped=$((skipped + 1))
+        elif [ -e "$results/$c" ]; then
             echo "ok: $c"
             passed=$((passed + 1))
         else

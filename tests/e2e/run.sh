@@ -19,6 +19,7 @@ done
 
 passed=0
 failed=0
+skipped=0
 if [ $# -gt 0 ]; then
     run_batch "$@"
 else
@@ -30,12 +31,13 @@ else
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
         shift_tab_leaves_the_group \
-        focus_after_the_about_box focus_after_the_about_box_under_openbox help_viewer \
+        focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
+        help_viewer \
         command_line_ignored \
         screen_reader decorations_under_openbox wayland display_unreachable autostart_entry \
         xsmp_logout
     # The timed cases last longer than a minute; one of them keeps every core busy.
     run_batch daily_start daily_start_under_load
 fi
-echo "e2e: $passed passed, $failed failed"
+echo "e2e: $passed passed, $failed failed, $skipped skipped"
 [ $failed -eq 0 ]

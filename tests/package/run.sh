@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack from a Release build, checked with lintian, installed
 # with apt-get, started from /usr/bin under a private Xvfb, and removed again, leaving
-# nothing of it but the user's settings file.   run.sh SOURCE_DIR
+# nothing of it but the user's settings file; status 77 when it cannot run here.
+#   run.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$(realpath "$1")
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: installing a package needs root"
-    exit 0
+    exit 77
 fi
 if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q 'install ok installed'; then
     echo "skipped: tolvane is installed on this machine already"
-    exit 0
+    exit 77
 fi
 work=$(mktemp -d)
 xvfb=

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
@@ -240,14 +241,22 @@ TEST_F(ProfileService, AFolderInPlaceOfTheFileIsLeftAlone)
     EXPECT_EQ(read("Hour"), "<none>");
 }
 
+// Permissions do not bind root, so as root the folder is made read-only by a mount instead.
 TEST_F(ProfileService, AReadOnlyFolderKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root; the failing-store test covers this";
     writeFile(path, "[Merker]\nHour=1\n");
-    ::chmod(dir.file("config").c_str(), 0500);
+    const std::string folder = dir.file("config");
+    const bool mounted = ::geteuid() == 0;
+    if (mounted && std::system(("mount --bind '" + folder + "' '" + folder +
+                                "' 2>/dev/null && mount -o remount,bind,ro '" + folder + "'")
+                                   .c_str()) != 0)
+        GTEST_SKIP() << "no read-only mount can be made here";
+    if (!mounted)
+        ::chmod(folder.c_str(), 0500);
     EXPECT_FALSE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+    if (mounted && std::system(("umount '" + folder + "'").c_str()) != 0)
+        ADD_FAILURE() << "could not unmount " << folder;
 }
 
 // A store that counts the replaces it makes.

@@ -21,6 +21,30 @@ case_focus_after_the_about_box() {
 
 case_focus_after_the_about_box_under_openbox() { case_focus_after_the_about_box openbox; }
 
+# The German title reaches the window manager whole in every locale the program may start in:
+# none at all, as on a fresh system, and UTF-8; as _NET_WM_NAME and as WM_NAME, the one that
+# tools and older window managers read.
+case_titles_in_any_locale() {
+    local locale main about
+    for locale in POSIX C.UTF-8; do
+        if [ $locale = POSIX ]; then
+            launch env -u LANG -u LC_ALL -u LC_CTYPE -u LANGUAGE "$program"
+        else
+            launch env LC_ALL=$locale "$program"
+        fi
+        main=$(window Tolvane) || fail "$locale: no main window"
+        open_about_box "$main"
+        about=$(window 'Info über Tolvane') || fail "$locale: no about box by its WM_NAME"
+        [ "$(LC_ALL=C.UTF-8 xprop -id "$about" WM_NAME _NET_WM_NAME)" = \
+            $'WM_NAME(STRING) = "Info über Tolvane"\n_NET_WM_NAME(UTF8_STRING) = "Info über Tolvane"' ] ||
+            fail "$locale: the title is $(LC_ALL=C.UTF-8 xprop -id "$about" WM_NAME _NET_WM_NAME)"
+        keys "$about" Escape
+        wait_for 5 windows_are 'Info über Tolvane' 0 || fail "$locale: the about box stayed"
+        keys "$main" Escape
+        wait_exit $app || fail "$locale: Escape did not end the program"
+    done
+}
+
 # F1 and "&Help" open the help viewer at the topic of the window in front; it comes to the
 # front again when asked, and closing the main window closes it.
 case_help_viewer() {

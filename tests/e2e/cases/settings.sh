@@ -18,7 +18,7 @@ case_settings_cannot_be_written() {
     local old=$'[Merker]\nProgram=keep me\nHour=7\nMinute=30\nStatus=0' how main box
     small_disk "$work/full" 16k && small_disk "$work/ro" &&
         mkdir -p "$work/linked" "$work/ro_file" "$work/ro_folder" ||
-        { echo "skipped: no mounts here" >&2; return 0; }
+        skip "no mounts here"
     printf '%s\n' "$old" >"$work/full/Tolvane.INI"
     head -c 64k /dev/zero >"$work/full/filler" 2>/dev/null # the disk is full now
     printf '%s\n' "$old" >"$work/ro/Tolvane.INI"
@@ -75,7 +75,7 @@ case_settings_file_is_a_fifo() {
 
 # A settings file that another user owns or can write is not the user's: nothing in it runs.
 case_foreign_settings_file() {
-    [ "$(id -u)" = 0 ] || { echo "skipped: only root can give files to another user" >&2; return 0; }
+    [ "$(id -u)" = 0 ] || skip "only root can give files to another user"
     local how main shared=$work/shared
     mkdir -m 1777 "$shared"
     for how in owned_by_another writable_by_all link_of_another; do

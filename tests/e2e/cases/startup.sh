@@ -28,7 +28,7 @@ case_renamed_executable() {
 }
 
 case_installed_program() {
-    [ -n "${BUILD_DIR:-}" ] || { echo "skipped: BUILD_DIR not given" >&2; return 0; }
+    [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
     cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
     local id=io.github.tolvane.Tolvane size report
     desktop-file-validate "$work/prefix/share/applications/$id.desktop" ||
@@ -64,7 +64,7 @@ case_no_home_no_xdg() {
     local home
     home=$(getent passwd "$(id -u)" | cut -d: -f6)
     mkdir -p "$work/home"
-    unshare --mount true 2>/dev/null || { echo "skipped: no mount namespaces here" >&2; return 0; }
+    unshare --mount true 2>/dev/null || skip "no mount namespaces here"
     env -u HOME -u XDG_CONFIG_HOME unshare --mount sh -c 'mount --bind "$0" "$1" && exec "$2"' \
         "$work/home" "$home" "$program" >"$work/stdout" 2>&1 &
     app=$!
@@ -101,7 +101,7 @@ case_display_unreachable() {
 # The autostart entry, installed ready to copy, starts the program as a desktop session
 # would: its Exec line, with the field codes the XDG rules allow, run through the shell.
 case_autostart_entry() {
-    [ -n "${BUILD_DIR:-}" ] || { echo "skipped: BUILD_DIR not given" >&2; return 0; }
+    [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
     cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
     local entry=$work/prefix/share/tolvane/autostart/io.github.tolvane.Tolvane.desktop command
     [ -f "$entry" ] || fail "no autostart entry"
@@ -155,7 +155,7 @@ case_one_copy_per_settings_file() {
 
 # Another user who takes the name the running copy listens under is not handed over to.
 case_running_copy_name_taken_by_another_user() {
-    [ "$(id -u)" = 0 ] || { echo "skipped: only root can act as another user" >&2; return 0; }
+    [ "$(id -u)" = 0 ] || skip "only root can act as another user"
     local name
     name=$(/usr/bin/python3 -c '
 import sys
