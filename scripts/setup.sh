@@ -9,7 +9,7 @@ set -euo pipefail
 
 # Building, and what the program loads at run time: the X11 and Wayland platform plugins, the
 # dialog font, and Qt's translations for its own texts.
-run_packages=(build-essential cmake pkgconf qt6-base-dev qt6-svg-dev qt6-wayland fonts-liberation
+run_packages=(build-essential cmake pkgconf qt6-base-dev libx11-dev qt6-svg-dev qt6-wayland fonts-liberation
     qt6-translations-l10n)
 # The test suites, the end-to-end harness and its desktop, the package test, the fuzz targets
 # (clang with its sanitizer runtime), the screenshots and the benchmarks.

@@ -3,6 +3,8 @@
 #include "platform/base/Seam.h"
 #include "platform/base/SystemCalls.h"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
@@ -11,16 +13,20 @@
 namespace {
 
 int pipeFds[2] = {-1, -1};
-volatile std::sig_atomic_t firstSignal = 0;
-volatile std::sig_atomic_t requests = 0;
+// Atomic, and free of locks, so that other threads may read what the handler writes.
+std::atomic<int> firstSignal{0};
+std::atomic<int> requests{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onEndSignal(int signal)
 {
-    if (firstSignal == 0)
-        firstSignal = signal;
-    requests = requests + 1;
+    const int savedErrno = errno; // the code it interrupted may be about to read it
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
+    ++requests;
     // write() is async-signal-safe; a full pipe is readable already.
     [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], "", 1);
+    errno = savedErrno;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/base/FileStore.h"
 #include "platform/base/IniEncoding.h"
 #include "platform/base/IniText.h"
+#include "platform/base/LockFile.h"
 #include "platform/base/RetryOnInterrupt.h"
 #include "platform/base/Seam.h"
 #include "platform/base/SystemCalls.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,13 +61,22 @@ std::string resolvePath(const std::string& fileName)
     return configFolder() + "/" + fileName;
 }
 
+std::string identityPath(const std::string& fileName)
+{
+    const std::filesystem::path path(resolvePath(fileName));
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return (error ? path.lexically_normal() : resolved).string();
+}
+
 namespace {
 
 // The one batch of this process; the program has a single thread.
 struct Batch {
     int depth = 0;
-    FileDescriptor lock;
-    std::string path; // the file whose text is held, empty for none
+    LockFile lockFile;         // the lock in the runtime folder
+    FileDescriptor folderLock; // or the lock on a private settings folder
+    std::string path;          // the file whose text is held, empty for none
     ini::EncodedText file;
     bool dirty = false;
 } batch;
@@ -118,36 +129,44 @@ bool isPrivateFolder(const std::string& folder)
            (st.st_mode & 077) == 0;
 }
 
-// What a write of path locks: something only this user can open, so nobody else can hold it.
-// That is a lock file in the user's runtime folder, named after the settings file's path, or
-// the settings folder itself when it is private; elsewhere nothing is locked.
-FileDescriptor openLock(const std::string& path)
+// Waits up to bound for a lock that another copy holds. A lock the system refuses outright (no
+// locks on this file system) is no reason to lose the save, nor is one held too long.
+template <class TryLock> void lockWithin(std::chrono::steady_clock::duration bound, TryLock tryLock)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + bound;
+    while (!tryLock() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// A write of path locks something only this user can open, so nobody else can hold it: a
+// lock file in the user's runtime folder, named after the settings file itself, whatever the
+// spelling of its path, and there only while a save holds it; or else the settings folder
+// itself when it is private. Elsewhere nothing is locked.
+void lockForWriting(const std::string& path)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && runtime[0] == '/' && isPrivateFolder(runtime)) {
+        const FileDescriptor folder(::open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         char name[32];
-        std::snprintf(name, sizeof name, "/tolvane-%016llx.lock",
-                      static_cast<unsigned long long>(pathHash(path)));
-        return FileDescriptor(::open((std::string(runtime) + name).c_str(),
-                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        std::snprintf(name, sizeof name, "tolvane-%016llx.lock",
+                      static_cast<unsigned long long>(pathHash(identityPath(path))));
+        lockWithin(kLockWait, [&] {
+            return batch.lockFile.tryLock(folder.get(), name) != LockFile::Result::Busy;
+        });
+        return;
     }
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     if (!isPrivateFolder(folder))
-        return {};
-    return FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-// A lock the system refuses outright (no locks on this file system) is no reason to lose the
-// save, nor is one that another copy holds too long.
-void lockWithin(int fd, std::chrono::steady_clock::duration bound)
-{
+        return;
+    batch.folderLock = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!batch.folderLock)
+        return;
     SystemCalls& kernel = Seam<SystemCalls>::current();
-    const auto giveUp = std::chrono::steady_clock::now() + bound;
-    while (RetryOnInterrupt([&] { return kernel.flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    lockWithin(kLockWait, [&] {
+        return RetryOnInterrupt(
+                   [&] { return kernel.flock(batch.folderLock.get(), LOCK_EX | LOCK_NB); }) == 0 ||
+               errno != EWOULDBLOCK;
+    });
 }
 
 } // namespace
@@ -158,9 +177,7 @@ WriteBatch::WriteBatch(const std::string& fileName) : m_path(resolvePath(fileNam
         return;
     m_outer = true;
     // The file itself is not locked: each write replaces it, and the lock would go with it.
-    batch.lock = openLock(m_path);
-    if (batch.lock)
-        lockWithin(batch.lock.get(), kLockWait);
+    lockForWriting(m_path);
 }
 
 WriteBatch::~WriteBatch()
@@ -169,7 +186,7 @@ WriteBatch::~WriteBatch()
         commit();
     --batch.depth;
     if (m_outer)
-        batch = Batch{}; // closing the lock's descriptor releases it
+        batch = Batch{}; // the locks go with it
 }
 
 bool WriteBatch::stage(LPCSTR section, LPCSTR key, LPCSTR value)

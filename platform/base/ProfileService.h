@@ -51,7 +51,11 @@ const std::optional<Failure>& writeFailure();
 
 // The path that fileName stands for.
 std::string resolvePath(const std::string& fileName);
-// A number for a settings file's path, the same in every process, to name what belongs to it.
+// The settings file that fileName stands for, the same for every spelling of its path: every
+// link followed, "." and ".." and repeated slashes gone. What belongs to a settings file, its
+// running copy and its save lock, is named after this.
+std::string identityPath(const std::string& fileName);
+// A number for a path, the same in every process, to name what belongs to the file.
 std::uint64_t pathHash(const std::string& path);
 
 // The whole stored value, without the buffer limit of GetPrivateProfileStringA.

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -66,6 +67,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
                                 : wayland ? std::string("Wayland display ") + wayland
                                           : std::string("display");
     std::fprintf(stderr, "%s: cannot open the %s.\n", programName.c_str(), display.c_str());
+    RunningCopy::End();
     std::_Exit(1);
 }
 
@@ -87,8 +89,8 @@ int main(int argc, char** argv)
         return 1;
     app->SetModulePath(path);
     // A copy already running with the same settings comes to the front in place of this one.
-    if (RunningCopy::HandOver(profile::resolvePath(app->m_pszProfileName)))
-        return 0;
+    if (const std::optional<int> status = RunningCopy::Start(app->m_pszProfileName))
+        return *status;
     // The command line is not the program's, nor Qt's: Qt sees the program's name only.
     std::string qtName = argc > 0 && argv[0] ? argv[0] : name;
     char platformOption[] = "-platform";
@@ -123,6 +125,8 @@ int main(int argc, char** argv)
     // m_pMainWnd may name a dialog that no longer exists, so it is only cleared.
     app->InitInstance();
     app->m_pMainWnd = nullptr;
+    // The window is gone and saved: a start from now on is a start of its own.
+    RunningCopy::End();
     int result = app->ExitInstance();
     if (SessionEnd::ReportFailedSave())
         result = 1;

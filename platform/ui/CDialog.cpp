@@ -8,6 +8,7 @@
 #include "platform/ui/DialogBuilder.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RunningCopy.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -148,6 +149,8 @@ void CDialog::EndDialog(int result)
 {
     m_nModalResult = result;
     m_bEnded = true;
+    if (this == AfxGetMainWnd())
+        RunningCopy::Ending();
     if (m_pLoop)
         m_pLoop->quit();
 }

@@ -1,43 +1,40 @@
 #include "platform/ui/RunningCopy.h"
 
-#include "platform/base/FileDescriptor.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/SingleCopy.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CWinApp.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
+#include <QGuiApplication>
+#include <QMetaObject>
 #include <QWidget>
+#include <qguiapplication_platform.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <cstdlib>
+#include <memory>
+
+// Last, since its macros would change words of the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
-FileDescriptor listening;
+std::unique_ptr<SingleCopy> copy;
 
-sockaddr_un addressFor(const std::string& settingsPath, socklen_t& length)
+std::string displayName()
 {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    // sun_path[0] stays 0: a name in the abstract namespace.
-    const int written =
-        std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "tolvane-%u-%016llx",
-                      static_cast<unsigned>(::geteuid()),
-                      static_cast<unsigned long long>(profile::pathHash(settingsPath)));
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + written);
-    return address;
-}
-
-bool peerIsThisUser(int fd)
-{
-    ucred peer = {};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) {
+        // ":0.0" is screen 0 of display ":0", where a window of ":0" is too.
+        std::string name = x11;
+        const size_t colon = name.rfind(':');
+        if (const size_t dot = name.rfind('.');
+            colon != std::string::npos && dot > colon && dot != std::string::npos)
+            name.resize(dot);
+        return "X display " + name;
+    }
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+        return std::string("Wayland display ") + wayland;
+    return "display";
 }
 
 void bringToFront()
@@ -58,53 +55,43 @@ void bringToFront()
 
 } // namespace
 
-bool RunningCopy::HandOver(const std::string& settingsPath)
+std::optional<int> RunningCopy::Start(const std::string& settingsFile)
 {
-    socklen_t length = 0;
-    const sockaddr_un address = addressFor(settingsPath, length);
-    const auto* name = reinterpret_cast<const sockaddr*>(&address);
-    for (int tries = 0; tries < 3; ++tries) {
-        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        if (!fd)
-            return false;
-        if (::bind(fd.get(), name, length) == 0) {
-            if (::listen(fd.get(), SOMAXCONN) == 0)
-                listening = std::move(fd);
-            return false;
-        }
-        if (errno != EADDRINUSE)
-            return false;
-        // Not blocking: a listener whose backlog is full cannot be told who it is, so this
-        // copy runs on its own then; the program's own backlog never fills.
-        FileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        if (!peer)
-            return false;
-        if (::connect(peer.get(), name, length) != 0) {
-            if (errno == EAGAIN)
-                return false;
-            continue; // the running copy has just ended
-        }
-        // The connection itself is the message: the running copy comes to the front when it
-        // accepts it, once its thread is free, and nothing here waits for that.
-        return peerIsThisUser(peer.get()); // else someone else's: this copy runs on its own
+    copy = std::make_unique<SingleCopy>(displayName());
+    switch (copy->Claim(profile::identityPath(settingsFile))) {
+    case SingleCopy::Outcome::Run:
+        // An exit that does not come back through main (Qt's, when the display is lost) lets
+        // go too, after the handlers registered later have saved.
+        std::atexit(End);
+        return std::nullopt;
+    case SingleCopy::Outcome::HandedOver:
+        copy.reset();
+        return 0;
+    case SingleCopy::Outcome::Refused:
+        break;
     }
-    return false;
+    copy.reset();
+    return 1;
 }
 
 RunningCopy::RunningCopy()
 {
-    if (!listening)
+    if (!copy)
         return;
-    m_listener = std::make_unique<QSocketNotifier>(listening.get(), QSocketNotifier::Read);
-    QObject::connect(m_listener.get(), &QSocketNotifier::activated, [] {
-        for (;;) {
-            const FileDescriptor peer(::accept4(listening.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (!peer)
-                return;
-            if (peerIsThisUser(peer.get()))
-                bringToFront();
-        }
-    });
+    // Called on the copy's listening thread; the window is the event loop's.
+    copy->OnStart([] { QMetaObject::invokeMethod(qApp, bringToFront, Qt::QueuedConnection); });
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        copy->EndOnHangUp(ConnectionNumber(x11->display()));
 }
 
-RunningCopy::~RunningCopy() = default;
+void RunningCopy::Ending()
+{
+    if (copy)
+        copy->Ending();
+}
+
+void RunningCopy::End()
+{
+    if (copy)
+        copy->Release();
+}

@@ -1,27 +1,25 @@
-// One running copy of the program per settings file. The first copy listens on a local socket
-// named after its user and its settings file (in the abstract namespace: no folder needed,
-// nothing left behind); a later copy hands over to it and ends without touching a file, and the
-// running copy brings its window to the front, even from inside a command or a message box,
-// once its thread is free. A peer is believed only when it runs as the same user.
+// One running copy of the program per settings file, on SingleCopy: a later start for the same
+// file brings this copy's window to the front, even from inside a command or a message box,
+// once its thread is free, and ends. This copy stops being the one for its file as soon as its
+// main window ends or its display is gone, before it saves, waits for a shell or reports; a
+// start from then on runs itself once this copy has let go.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
-
-class QSocketNotifier;
 
 class RunningCopy {
 public:
-    // True when a copy with the same settings file runs and has been told; this one then ends.
-    // Otherwise this process becomes the running copy.
-    static bool HandOver(const std::string& settingsPath);
+    // Nullopt when this process is to run as the copy for the settings file; otherwise the exit
+    // status this start ends with: 0 when a running copy took it over.
+    static std::optional<int> Start(const std::string& settingsFile);
 
-    // Listens for later copies from the event loop; needs Qt to be up.
+    // Brings the window to the front for each start taken over, and watches the display
+    // connection; needs Qt to be up.
     RunningCopy();
-    ~RunningCopy();
-    RunningCopy(const RunningCopy&) = delete;
-    RunningCopy& operator=(const RunningCopy&) = delete;
 
-private:
-    std::unique_ptr<QSocketNotifier> m_listener;
+    // The main window is ending: later starts wait for this copy to let go.
+    static void Ending();
+    // Lets go of the settings file; nothing of this copy's is left for the next one.
+    static void End();
 };

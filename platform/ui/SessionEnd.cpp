@@ -4,6 +4,7 @@
 #include "platform/base/ProfileService.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RunningCopy.h"
 
 #include <QSocketNotifier>
 #include <QString>
@@ -24,6 +25,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 {
     if (type != QtDebugMsg && message.contains(QLatin1String("connection broke"))) {
         displayLost = true;
+        RunningCopy::Ending();
         return;
     }
     qtHandler(type, context, message);

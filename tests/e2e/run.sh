@@ -24,7 +24,9 @@ if [ $# -gt 0 ]; then
     run_batch "$@"
 else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
-        installed_program one_copy_per_settings_file running_copy_name_taken_by_another_user \
+        installed_program one_copy_per_settings_file one_copy_for_every_spelling \
+        a_start_meets_a_copy_that_is_ending two_starts_at_once a_start_from_another_display \
+        a_start_meets_a_stopped_copy meeting_place_made_by_another_user \
         settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
         clock_in_the_year_9999 pasted_lines \

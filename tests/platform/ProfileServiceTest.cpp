@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace testing_support;
 
@@ -164,6 +165,8 @@ TEST_F(ProfileService, AByteOrderMarkIsNotPartOfTheFirstLine)
     EXPECT_EQ(readFile(path), "\xEF\xBB\xBF[Merker]\nHour=4\nMinute=5\n");
 }
 
+// The lock is one per settings file, whatever the spelling of its path, and it is there only
+// while a save holds it.
 TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
 {
     EnvGuard runtime("XDG_RUNTIME_DIR", dir.file("run"));
@@ -181,6 +184,7 @@ TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
     }
     char byte;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EnvGuard spelled("XDG_CONFIG_HOME", dir.file("config") + "//./");
     const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
     const auto waited = std::chrono::steady_clock::now() - began;
@@ -189,15 +193,18 @@ TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
     EXPECT_GE(waited, std::chrono::seconds(1)); // it did wait for the holder
     EXPECT_LT(waited, std::chrono::seconds(10));
     EXPECT_EQ(read("Hour"), "2");
-    // The lock is the user's own file in the runtime folder, not the settings folder.
-    int locks = 0;
+    // The lock is the user's own file in the runtime folder, not the settings folder; the
+    // killed holder's stays until the next save takes it, and goes with that save.
+    std::vector<std::string> locks;
     for (auto& entry : std::filesystem::directory_iterator(dir.file("run"))) {
         struct stat st;
         ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        ++locks;
+        locks.push_back(entry.path());
     }
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(locks.size(), 1u);
+    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "3", "T.INI"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("run"))) << "a save left its lock";
     ::close(ready[0]);
     ::close(ready[1]);
 }

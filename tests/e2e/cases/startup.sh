@@ -153,26 +153,149 @@ case_one_copy_per_settings_file() {
     wait_exit $app 10 || fail "the first copy did not end"
 }
 
-# Another user who takes the name the running copy listens under is not handed over to.
-case_running_copy_name_taken_by_another_user() {
-    [ "$(id -u)" = 0 ] || skip "only root can act as another user"
-    local name
-    name=$(/usr/bin/python3 -c '
-import sys
-h = 14695981039346656037
-for b in sys.argv[1].encode():
-    h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
-print("tolvane-0-%016x" % h)' "$work/Tolvane.INI")
-    setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 -c '
-import socket, sys, time
-s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.bind("\0" + sys.argv[1])
-s.listen(1)
-time.sleep(60)' "$name" &
-    wait_for 5 grep -q "@$name\$" /proc/net/unix || fail "the other user could not listen"
+# Every spelling of the settings file's path is one file and meets the running copy, also from
+# another network namespace; another file runs beside.
+case_one_copy_for_every_spelling() {
+    mkdir -p "$work/sub" "$work/home" "$work/other"
+    ln -s "$work" "$work/alias"
+    ln -s "$work" "$work/home/.config"
     launch
-    local main
-    main=$(window Tolvane) || fail "the program handed over to another user's socket"
+    local first=$app main spelling status
+    main=$(window Tolvane) || fail "no first window"
+    for spelling in "$work/" "$work//" "$work/./" "$work/sub/.." "$work/alias" home/ relative; do
+        case $spelling in
+        home/) env -u XDG_CONFIG_HOME HOME="$work/home/" "$program" >"$work/second" 2>&1 ;;
+        relative) (cd "$work" && env XDG_CONFIG_HOME=sub HOME="$work/home" "$program") >"$work/second" 2>&1 ;;
+        *) env XDG_CONFIG_HOME="$spelling" "$program" >"$work/second" 2>&1 ;;
+        esac
+        status=$?
+        [ $status = 0 ] || fail "$spelling: the second start ended with status $status: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "$spelling: $(windows_named Tolvane) windows"
+    done
+    if unshare --net true 2>/dev/null; then
+        env XDG_CONFIG_HOME="$work/" unshare --net "$program" >"$work/second" 2>&1 ||
+            fail "from another network namespace: status $?: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "from another network namespace: a second window"
+    fi
+    config=$work/other launch
+    wait_for 20 windows_are Tolvane 2 || fail "another settings file did not run beside"
     keys "$main" Escape
-    wait_exit $app || fail "Escape did not end the program"
+    wait_exit $first || fail "Escape did not end the first copy"
+    kill -TERM $app
+    wait_exit $app || fail "the other copy did not end"
+}
+
+# A start that meets a copy that is ending waits for it and then runs itself: after SIGTERM
+# during a command, after the display was lost during a command, and in the restart idiom
+# "kill $pid; Tolvane", twenty times in a row.
+case_a_start_meets_a_copy_that_is_ending() {
+    printf '[Merker]\nProgram=touch "%s/started"; sleep 12\n' "$work" >"$work/Tolvane.INI"
+    launch
+    local first=$app main i
+    main=$(window Tolvane) || fail "no first window"
+    keys "$main" Return
+    wait_for 5 test -e "$work/started" || fail "the command did not start"
+    kill -TERM $first
+    launch
+    wait_for 8 windows_are Tolvane 1 && ! xdotool search --onlyvisible --name '^Tolvane$' |
+        grep -qx "$main" || fail "no window of the new start after SIGTERM"
+    kill -0 $app 2>/dev/null || fail "the new start ended: $(cat "$work/stdout")"
+    kill -0 $first 2>/dev/null || fail "the first copy did not wait for its command"
+    for i in $(seq 20); do
+        kill -TERM $app
+        launch
+        window Tolvane >/dev/null || fail "restart $i: no window"
+        kill -0 $app 2>/dev/null || fail "restart $i: the new start ended with status $(wait $app; echo $?)"
+    done
+    # The display lost during a command: the copy cannot know until the command is over.
+    rm -f "$work/started"
+    main=$(window Tolvane) || fail "no window before the display went"
+    keys "$main" Return
+    wait_for 5 test -e "$work/started" || fail "the command did not start again"
+    local lost=$app
+    kill $xvfb
+    start_display
+    launch
+    window Tolvane >/dev/null || fail "no window on the new display while the old copy is in its command"
+    kill -0 $lost 2>/dev/null || fail "the copy whose display went did not wait for its command"
+    kill -TERM $app
+    wait_exit $app || fail "the last copy did not end"
+}
+
+# Two starts in the same moment give one window, twenty times.
+case_two_starts_at_once() {
+    local i a b main
+    for i in $(seq 20); do
+        env XDG_CONFIG_HOME="$work" "$program" >"$work/a" 2>&1 &
+        a=$!
+        env XDG_CONFIG_HOME="$work" "$program" >"$work/b" 2>&1 &
+        b=$!
+        main=$(window Tolvane) || fail "try $i: no window"
+        windows_are Tolvane 1 || fail "try $i: $(windows_named Tolvane) windows"
+        ! kill -0 $a 2>/dev/null || ! kill -0 $b 2>/dev/null || sleep 1
+        { kill -0 $a 2>/dev/null && kill -0 $b 2>/dev/null; } && fail "try $i: both starts run"
+        keys "$main" Escape
+        wait $a || fail "try $i: a start ended with status $?: $(cat "$work/a")"
+        wait $b || fail "try $i: a start ended with status $?: $(cat "$work/b")"
+    done
+}
+
+# A start from another display hands over to the window where it is, and says where.
+case_a_start_from_another_display() {
+    launch
+    local first=$app main here=$DISPLAY
+    main=$(window Tolvane) || fail "no window"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/other_display" >/dev/null 2>&1 &
+    wait_for 10 test -s "$work/other_display" || fail "no second display"
+    DISPLAY=:$(head -1 "$work/other_display") env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1 ||
+        fail "the start on another display ended with status $?"
+    grep -qx "Tolvane: already running for $(realpath "$work")/Tolvane.INI on X display $here, process $first." "$work/second" ||
+        fail "it did not say where the window is: $(cat "$work/second")"
+    keys "$main" Escape
+    wait_exit $first || fail "Escape did not end the program"
+}
+
+# A copy that does not answer (stopped) is not run beside: the start says so and ends with 1.
+case_a_start_meets_a_stopped_copy() {
+    launch
+    local first=$app main status
+    main=$(window Tolvane) || fail "no window"
+    kill -STOP $first
+    env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1
+    status=$?
+    kill -CONT $first
+    [ $status = 1 ] || fail "the start beside a stopped copy ended with status $status"
+    grep -q "does not answer" "$work/second" || fail "it did not say why: $(cat "$work/second")"
+    windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
+    keys "$main" Escape
+    wait_exit $first || fail "Escape did not end the program"
+}
+
+# A meeting place that another user made is not used: one line says so, and a lock beside the
+# settings file still keeps a second copy out, which says so and ends with status 1.
+case_meeting_place_made_by_another_user() {
+    [ "$(id -u)" = 0 ] || skip "only root can act as another user"
+    local how main status
+    mkdir -m 1777 "$work/tmp"
+    for how in runtime_folder tmp_folder; do
+        case $how in
+        runtime_folder)
+            mkdir -m 700 "$work/run" && chown 65534 "$work/run"
+            launch env XDG_RUNTIME_DIR="$work/run" "$program" ;;
+        tmp_folder)
+            mkdir -m 700 "$work/tmp/tolvane-0" && chown 65534 "$work/tmp/tolvane-0"
+            launch env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program" ;;
+        esac
+        main=$(window Tolvane) || fail "$how: no window"
+        grep -q "is not used to meet other copies" "$work/stdout" || fail "$how: no line said why"
+        env XDG_CONFIG_HOME="$work" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" "$program" >"$work/second" 2>&1
+        status=$?
+        [ $status = 1 ] || fail "$how: the second start ended with status $status"
+        grep -q "already running for" "$work/second" || fail "$how: it did not say why: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
+        keys "$main" Escape
+        wait_exit $app || fail "$how: Escape did not end the program"
+        [ -e "$work/.Tolvane.INI.running" ] && fail "$how: the lock was left"
+    done
+    true
 }

@@ -1,0 +1,386 @@
+#include "platform/base/SingleCopy.h"
+
+#include "platform/base/EndRequest.h"
+#include "platform/base/ProfileService.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// How long a start waits for a running copy's answer, and for a copy that is ending to let
+// go; the copy answers from a thread of its own at once, so only a stopped copy is silent.
+constexpr auto kAnswerWait = std::chrono::seconds(10);
+constexpr auto kEndingWait = std::chrono::seconds(10);
+
+// A folder that only this user can use: the user's own, not a link, open to nobody else.
+bool openPrivate(const std::string& path, FileDescriptor& folder, std::string& problem)
+{
+    folder = FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!folder || ::fstat(folder.get(), &st) != 0)
+        problem = errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno);
+    else if (st.st_uid != ::geteuid())
+        problem = "it belongs to another user";
+    else if (st.st_mode & 077)
+        problem = "other users can use it";
+    else
+        return true;
+    folder.reset();
+    return false;
+}
+
+// $XDG_RUNTIME_DIR, or without it a folder of the user's own made in $TMPDIR or /tmp.
+bool meetingFolder(FileDescriptor& folder, std::string& path, std::string& problem)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        path = runtime;
+        if (path[0] != '/') {
+            problem = "it is not an absolute path";
+            return false;
+        }
+    } else {
+        const char* temporary = std::getenv("TMPDIR");
+        path = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/tolvane-" +
+               std::to_string(::geteuid());
+        ::mkdir(path.c_str(), 0700);
+    }
+    return openPrivate(path, folder, problem);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The socket's address; through the folder's descriptor when the path is too long for one.
+socklen_t addressOf(const std::string& folder, int folderFd, const std::string& name,
+                    sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    std::string path = folder + "/" + name;
+    if (path.size() >= sizeof address.sun_path)
+        path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
+    if (path.size() >= sizeof address.sun_path)
+        return 0;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+}
+
+bool peerIsThisUser(int fd)
+{
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+enum class Read { Line, Closed, TimedOut };
+
+// One line from fd, waiting at most until deadline.
+Read readLine(int fd, std::string& line, steady_clock::time_point deadline)
+{
+    line.clear();
+    for (;;) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now());
+        pollfd ready = {fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long>(0, left.count())));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return Read::TimedOut;
+        char bytes[256];
+        const ssize_t n = ::recv(fd, bytes, sizeof bytes, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0 || line.size() > 4096)
+            return Read::Closed;
+        line.append(bytes, static_cast<size_t>(n));
+        if (const size_t end = line.find('\n'); end != std::string::npos) {
+            line.resize(end);
+            return Read::Line;
+        }
+    }
+}
+
+void sendLine(int fd, const std::string& line)
+{
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+}
+
+// A request to end that has come, or that waits for the thread that will take it.
+bool endRequested()
+{
+    if (EndRequest::count() > 0)
+        return true;
+    sigset_t pending;
+    if (::sigpending(&pending) != 0)
+        return false;
+    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        if (sigismember(&pending, number) == 1)
+            return true;
+    return false;
+}
+
+std::string firstWord(const std::string& text)
+{
+    return text.substr(0, text.find_first_of(" \n"));
+}
+
+} // namespace
+
+SingleCopy::SingleCopy(std::string display) : m_display(std::move(display)) {}
+
+SingleCopy::~SingleCopy()
+{
+    Release();
+}
+
+void SingleCopy::say(const std::string& text) const
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+}
+
+SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
+{
+    m_settings = settingsFile;
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(profile::pathHash(settingsFile)));
+    m_name = std::string("tolvane-") + hash + ".running";
+    std::string problem;
+    m_meets = meetingFolder(m_folder, m_shownFolder, problem);
+    if (!m_meets) {
+        say(m_shownFolder + " is not used to meet other copies: " + problem +
+            "; a lock beside the settings file keeps one copy.");
+        m_shownFolder = folderOf(settingsFile);
+        m_name = "." + settingsFile.substr(settingsFile.find_last_of('/') + 1) + ".running";
+        m_folder =
+            FileDescriptor(::open(m_shownFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_folder)
+            return Outcome::Run;
+    }
+    const auto giveUp = steady_clock::now() + kEndingWait;
+    for (;;) {
+        switch (m_lock.tryLock(m_folder.get(), m_name)) {
+        case LockFile::Result::Held: {
+            const std::string pid = std::to_string(::getpid()) + "\n";
+            [[maybe_unused]] const ssize_t written = ::write(m_lock.fd(), pid.data(), pid.size());
+            if (m_meets)
+                listen();
+            return Outcome::Run;
+        }
+        case LockFile::Result::Unlockable:
+            return Outcome::Run; // nothing to keep a second copy out with here
+        case LockFile::Result::Busy:
+            break;
+        }
+        const std::string holder =
+            "process " + firstWord(LockFile::content(m_folder.get(), m_name));
+        if (!m_meets) {
+            say("already running for " + m_settings + ", " + holder +
+                "; its window cannot be brought to the front from here.");
+            return Outcome::Refused;
+        }
+        std::string reply;
+        switch (ask(reply)) {
+        case Answer::Taken: {
+            // "taken PID DISPLAY"
+            const size_t space = reply.find(' ', 6);
+            const std::string pid = reply.substr(6, space - 6);
+            const std::string where = space == std::string::npos ? "" : reply.substr(space + 1);
+            if (where != m_display)
+                say("already running for " + m_settings + " on " + where + ", process " + pid +
+                    ".");
+            return Outcome::HandedOver;
+        }
+        case Answer::Silent:
+            say("a copy for " + m_settings + " (" + holder + ") does not answer; this start ends.");
+            return Outcome::Refused;
+        case Answer::Ending:
+        case Answer::NoSocket:
+            break;
+        }
+        if (steady_clock::now() >= giveUp) {
+            say("a copy for " + m_settings + " (" + holder +
+                ") does not let go of it; this start ends.");
+            return Outcome::Refused;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
+SingleCopy::Answer SingleCopy::ask(std::string& reply)
+{
+    sockaddr_un address;
+    const socklen_t length = addressOf(m_shownFolder, m_folder.get(), socketName(), address);
+    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd || length == 0 ||
+        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        !peerIsThisUser(fd.get()))
+        return Answer::NoSocket; // not listening yet, or no more
+    sendLine(fd.get(), m_display);
+    switch (readLine(fd.get(), reply, steady_clock::now() + kAnswerWait)) {
+    case Read::Line:
+        return reply.starts_with("taken ") ? Answer::Taken : Answer::Ending;
+    case Read::Closed: // the copy closed its listener with this start still queued
+        return Answer::Ending;
+    case Read::TimedOut:
+        break;
+    }
+    return Answer::Silent;
+}
+
+std::string SingleCopy::socketName() const
+{
+    return m_name.substr(0, m_name.rfind('.')) + ".socket";
+}
+
+bool SingleCopy::listen()
+{
+    const std::string name = socketName();
+    ::unlinkat(m_folder.get(), name.c_str(), 0); // a copy's that was killed
+    sockaddr_un address;
+    const socklen_t length = addressOf(m_shownFolder, m_folder.get(), name, address);
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    int wake[2];
+    if (!listener || length == 0 ||
+        ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(listener.get(), SOMAXCONN) != 0 || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    m_listener = std::move(listener);
+    m_wake[0] = FileDescriptor(wake[0]);
+    m_wake[1] = FileDescriptor(wake[1]);
+    // Every signal stays with the other threads, whose handlers expect them.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    m_thread = std::thread([this] { serve(); });
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return true;
+}
+
+void SingleCopy::serve()
+{
+    for (;;) {
+        const int hangUp = m_hangUp.load();
+        pollfd fds[3] = {
+            {m_listener.get(), POLLIN, 0}, {m_wake[0].get(), POLLIN, 0}, {hangUp, POLLRDHUP, 0}};
+        if (::poll(fds, hangUp >= 0 ? 3 : 2, -1) < 0)
+            continue;
+        if (fds[1].revents) {
+            char bytes[16];
+            const ssize_t n = ::read(m_wake[0].get(), bytes, sizeof bytes);
+            if (n > 0 && std::memchr(bytes, 'q', static_cast<size_t>(n)))
+                return;
+            continue; // another descriptor to watch
+        }
+        if (hangUp >= 0 && fds[2].revents) {
+            // The display has gone, and with it the window, whatever the thread it belongs
+            // to is blocked in: a start from now on is a start of its own.
+            m_ending = true;
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            letGo();
+            return;
+        }
+        for (;;) {
+            const FileDescriptor peer(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!peer)
+                break;
+            answer(peer.get());
+        }
+    }
+}
+
+void SingleCopy::answer(int peer)
+{
+    if (!peerIsThisUser(peer))
+        return;
+    std::string display;
+    readLine(peer, display, steady_clock::now() + std::chrono::seconds(1));
+    if (ending()) {
+        sendLine(peer, "ending");
+        return;
+    }
+    sendLine(peer, "taken " + std::to_string(::getpid()) + " " + m_display);
+    std::function<void()> onStart;
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        if (!m_onStart) {
+            ++m_pendingStarts;
+            return;
+        }
+        onStart = m_onStart;
+    }
+    onStart();
+}
+
+bool SingleCopy::ending() const
+{
+    return m_ending.load() || endRequested();
+}
+
+void SingleCopy::OnStart(std::function<void()> onStart)
+{
+    int pending = 0;
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        m_onStart = onStart;
+        pending = std::exchange(m_pendingStarts, 0);
+    }
+    for (; pending > 0 && onStart; --pending)
+        onStart();
+}
+
+void SingleCopy::EndOnHangUp(int fd)
+{
+    m_hangUp = fd;
+    if (m_wake[1]) [[maybe_unused]]
+        const ssize_t written = ::write(m_wake[1].get(), "h", 1);
+}
+
+void SingleCopy::Ending()
+{
+    m_ending = true;
+}
+
+void SingleCopy::Release()
+{
+    m_ending = true;
+    if (m_thread.joinable()) {
+        [[maybe_unused]] const ssize_t written = ::write(m_wake[1].get(), "q", 1);
+        m_thread.join();
+    }
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    letGo();
+}
+
+void SingleCopy::letGo()
+{
+    // The socket goes first, while the lock still keeps the name from a new copy.
+    if (m_listener) {
+        m_listener.reset();
+        ::unlinkat(m_folder.get(), socketName().c_str(), 0);
+    }
+    m_lock.release();
+}

@@ -1,0 +1,73 @@
+// One running copy per settings file. The copy that holds a settings file keeps a lock and a
+// listening socket beside it, both named after the file itself, in a folder that only its user
+// can write: $XDG_RUNTIME_DIR, or without it a folder of the user's own in $TMPDIR or /tmp.
+// A later start for the same file connects and is answered by a thread of the running copy's,
+// even while its window is blocked in a command: taken over, or ending. A start that meets a
+// copy that is ending waits for it to let go and runs itself. Where no such folder can be had,
+// a lock beside the settings file keeps one copy, without a way to hand a start over.
+// Bringing the window to the front is the caller's, through onStart; so is the process's end.
+#pragma once
+
+#include "platform/base/FileDescriptor.h"
+#include "platform/base/LockFile.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SingleCopy {
+public:
+    enum class Outcome {
+        Run,        // this process is the copy now
+        HandedOver, // a running copy took the start over
+        Refused,    // a copy holds the file and cannot take the start; said on standard error
+    };
+
+    // display names the display this start is on, as the messages say it ("X display :0").
+    explicit SingleCopy(std::string display);
+    ~SingleCopy();
+    SingleCopy(const SingleCopy&) = delete;
+    SingleCopy& operator=(const SingleCopy&) = delete;
+
+    // Takes the settings file (an identity path) for this process, or hands the start over.
+    Outcome Claim(const std::string& settingsFile);
+
+    // Runs on the listening thread for each start taken over; one that came before is
+    // delivered at once.
+    void OnStart(std::function<void()> onStart);
+    // A descriptor whose hang-up ends the copy: the display connection.
+    void EndOnHangUp(int fd);
+    // From now on, starts are told that this copy is ending.
+    void Ending();
+    // Stops listening and lets go of the file; what Claim made is removed.
+    void Release();
+
+private:
+    enum class Answer { Taken, Ending, NoSocket, Silent };
+    Answer ask(std::string& reply);
+    std::string socketName() const;
+    bool listen();
+    void serve();
+    void answer(int peer);
+    bool ending() const;
+    void letGo();
+    void say(const std::string& text) const;
+
+    std::string m_display;
+    std::string m_settings;
+    std::string m_shownFolder;
+    std::string m_name; // of the lock; the socket's ends in ".socket" instead of ".lock"
+    bool m_meets = false;
+    FileDescriptor m_folder;
+    LockFile m_lock;
+    FileDescriptor m_listener;
+    FileDescriptor m_wake[2];
+    std::thread m_thread;
+    std::mutex m_mutex; // guards the files and the listener, which the thread may let go
+    std::function<void()> m_onStart;
+    int m_pendingStarts = 0;
+    std::atomic<bool> m_ending{false};
+    std::atomic<int> m_hangUp{-1};
+};

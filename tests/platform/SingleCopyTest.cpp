@@ -1,0 +1,223 @@
+#include "platform/base/SingleCopy.h"
+#include "platform/base/ProfileService.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Asks again on each turn until condition holds or ten seconds have passed.
+template <class Condition> bool eventually(Condition condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::set<std::string> namesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename());
+    return names;
+}
+
+// Every spelling of one settings file names one file; different files are different.
+TEST(ProfileIdentity, EverySpellingOfOneFileIsOneFile)
+{
+    TempDir dir;
+    const std::string top = fs::canonical(dir.path()).string();
+    fs::create_directories(top + "/real");
+    writeFile(top + "/real/Tolvane.INI", "[Merker]\n");
+    fs::create_directory_symlink("real", top + "/link");
+    fs::create_directories(top + "/linked_file");
+    fs::create_symlink("../real/Tolvane.INI", top + "/linked_file/Tolvane.INI");
+    fs::create_directories(top + "/home");
+    fs::create_directory_symlink("../real", top + "/home/.config");
+    fs::create_directories(top + "/elsewhere");
+    const std::string real = top + "/real/Tolvane.INI";
+
+    struct Row {
+        const char* name;
+        std::optional<std::string> config; // XDG_CONFIG_HOME
+        std::string home;
+        std::string expected;
+    } rows[] = {
+        {"as it is", top + "/real", top, real},
+        {"a trailing slash", top + "/real/", top, real},
+        {"repeated slashes", top + "//real//", top, real},
+        {"a dot", top + "/./real", top, real},
+        {"two dots", top + "/elsewhere/../real", top, real},
+        {"a linked folder", top + "/link", top, real},
+        {"the file a link", top + "/linked_file", top, real},
+        {"HOME with a trailing slash", std::nullopt, top + "/home/", real},
+        {"a relative XDG_CONFIG_HOME, which is ignored", "real", top + "/home", real},
+        {"a folder not made yet", top + "/new", top, top + "/new/Tolvane.INI"},
+        {"a folder not made yet, spelled otherwise", top + "//new/./", top,
+         top + "/new/Tolvane.INI"},
+        {"another folder", top + "/elsewhere", top, top + "/elsewhere/Tolvane.INI"},
+    };
+    for (const Row& row : rows) {
+        EnvGuard config("XDG_CONFIG_HOME", row.config);
+        EnvGuard home("HOME", row.home);
+        EXPECT_EQ(profile::identityPath("Tolvane.INI"), row.expected) << row.name;
+    }
+    EXPECT_NE(profile::identityPath(top + "/real/Other.INI"), real) << "another name";
+}
+
+class SingleCopyTest : public ::testing::Test {
+protected:
+    TempDir runtime;
+    TempDir settings;
+    EnvGuard runtimeDir{"XDG_RUNTIME_DIR", runtime.path()};
+    std::string file = settings.file("Tolvane.INI");
+};
+
+TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
+{
+    std::atomic<int> starts = 0;
+    {
+        SingleCopy first("X display :1");
+        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+        first.OnStart([&] { ++starts; });
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
+        EXPECT_TRUE(eventually([&] { return starts == 1; }));
+        SingleCopy otherFile("X display :1");
+        EXPECT_EQ(otherFile.Claim(settings.file("Wecker.INI")), SingleCopy::Outcome::Run);
+        EXPECT_EQ(namesIn(runtime.path()).size(), 4u); // a lock and a socket each
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(namesIn(runtime.path()).empty()) << "left behind";
+}
+
+// A start that comes before the window is up is not lost: the window hears of it once it is.
+TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpIsDeliveredOnceItIs)
+{
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+    SingleCopy second("X display :1");
+    EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
+    int starts = 0;
+    first.OnStart([&] { ++starts; });
+    EXPECT_EQ(starts, 1);
+}
+
+// A copy that is ending takes no start over; the start waits for it to let go, then runs.
+TEST_F(SingleCopyTest, AStartMeetingAnEndingCopyRunsOnceItHasLetGo)
+{
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+    first.Ending();
+    std::atomic<bool> lettingGo = false;
+    std::thread ending([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lettingGo = true;
+        first.Release();
+    });
+    SingleCopy second("X display :1");
+    EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::Run);
+    EXPECT_TRUE(lettingGo) << "ran beside a copy that had not let go";
+    ending.join();
+}
+
+// A copy whose display has hung up lets go at once, though its window's thread is busy.
+TEST_F(SingleCopyTest, ACopyWhoseDisplayHungUpLetsGoAtOnce)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+    first.EndOnHangUp(pair[0]);
+    SingleCopy second("X display :1");
+    EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver) << "while the display is up";
+    ::close(pair[1]);
+    SingleCopy third("X display :1");
+    EXPECT_EQ(third.Claim(file), SingleCopy::Outcome::Run);
+    third.Release();
+    first.Release();
+    ::close(pair[0]);
+    EXPECT_TRUE(namesIn(runtime.path()).empty());
+}
+
+// A meeting place that others made or can use is not used; a lock beside the settings file
+// still keeps a second copy from running, and goes with the copy.
+TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheLockAloneKeepsOneCopy)
+{
+    const std::string open = runtime.file("open");
+    fs::create_directory(open);
+    ::chmod(open.c_str(), 0755);
+    const std::string linked = runtime.file("linked");
+    fs::create_directory_symlink(runtime.path(), linked);
+    const std::string others = runtime.file("others");
+    fs::create_directory(others);
+    ::chmod(others.c_str(), 0700);
+    const bool root = ::geteuid() == 0;
+    if (root) [[maybe_unused]]
+        const int given = ::chown(others.c_str(), 65534, 65534);
+    struct Row {
+        const char* name;
+        std::string runtimeDir;
+    } rows[] = {
+        {"a runtime folder others can use", open},
+        {"a runtime folder that is a link", linked},
+        {"a relative runtime folder", "run/user"},
+        {"a runtime folder of another user's (as root only)", root ? others : open},
+    };
+    for (const Row& row : rows) {
+        EnvGuard place("XDG_RUNTIME_DIR", row.runtimeDir);
+        SingleCopy first("X display :1");
+        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run) << row.name;
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::Refused) << row.name;
+        EXPECT_EQ(namesIn(settings.path()), std::set<std::string>{".Tolvane.INI.running"})
+            << row.name;
+        first.Release();
+        EXPECT_TRUE(namesIn(settings.path()).empty()) << row.name;
+        EXPECT_EQ(namesIn(open), std::set<std::string>{}) << row.name;
+    }
+}
+
+// Without a runtime folder, the copies meet in a folder of the user's own that they make in
+// TMPDIR; one that is there already but open to others is refused.
+TEST_F(SingleCopyTest, WithoutARuntimeFolderTheyMeetInAPrivateFolderOfTheirOwn)
+{
+    EnvGuard place("XDG_RUNTIME_DIR", std::nullopt);
+    TempDir temporary;
+    EnvGuard tmpdir("TMPDIR", temporary.path());
+    const std::string own = temporary.file("tolvane-" + std::to_string(::geteuid()));
+    {
+        SingleCopy first("X display :1");
+        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+        struct stat st;
+        ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
+    }
+    ::chmod(own.c_str(), 0777);
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+    EXPECT_EQ(namesIn(own), std::set<std::string>{});
+    EXPECT_EQ(namesIn(settings.path()), std::set<std::string>{".Tolvane.INI.running"});
+}
+
+} // namespace
