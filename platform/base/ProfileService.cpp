@@ -46,10 +46,18 @@ std::string configFolder()
 
 } // namespace
 
-std::uint64_t pathHash(const std::string& path)
+std::uint64_t fileKey(const std::string& identity)
 {
+    // The folder's device and inode say the same of a bind mount or another namespace's view
+    // as of the path; a folder that is not there yet has only its path.
+    const size_t slash = identity.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : identity.substr(0, slash + 1);
+    std::string key = identity;
+    if (struct stat st; ::stat(folder.c_str(), &st) == 0)
+        key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" +
+              identity.substr(slash + 1);
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a: the same in every process
-    for (unsigned char c : path)
+    for (unsigned char c : key)
         hash = (hash ^ c) * 1099511628211ull;
     return hash;
 }
@@ -149,7 +157,7 @@ void lockForWriting(const std::string& path)
         const FileDescriptor folder(::open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         char name[32];
         std::snprintf(name, sizeof name, "tolvane-%016llx.lock",
-                      static_cast<unsigned long long>(pathHash(identityPath(path))));
+                      static_cast<unsigned long long>(fileKey(identityPath(path))));
         lockWithin(kLockWait, [&] {
             return batch.lockFile.tryLock(folder.get(), name) != LockFile::Result::Busy;
         });

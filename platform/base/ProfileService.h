@@ -55,8 +55,9 @@ std::string resolvePath(const std::string& fileName);
 // link followed, "." and ".." and repeated slashes gone. What belongs to a settings file, its
 // running copy and its save lock, is named after this.
 std::string identityPath(const std::string& fileName);
-// A number for a path, the same in every process, to name what belongs to the file.
-std::uint64_t pathHash(const std::string& path);
+// A number for the settings file at an identity path, the same in every process and for every
+// path that leads to it, a bind mount's too, to name what belongs to the file.
+std::uint64_t fileKey(const std::string& identity);
 
 // The whole stored value, without the buffer limit of GetPrivateProfileStringA.
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName);

@@ -165,7 +165,7 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
     m_settings = settingsFile;
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(profile::pathHash(settingsFile)));
+                  static_cast<unsigned long long>(profile::fileKey(settingsFile)));
     m_name = std::string("tolvane-") + hash + ".running";
     std::string problem;
     m_meets = meetingFolder(m_folder, m_shownFolder, problem);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -77,9 +78,22 @@ TEST(ProfileIdentity, EverySpellingOfOneFileIsOneFile)
     for (const Row& row : rows) {
         EnvGuard config("XDG_CONFIG_HOME", row.config);
         EnvGuard home("HOME", row.home);
-        EXPECT_EQ(profile::identityPath("Tolvane.INI"), row.expected) << row.name;
+        const std::string identity = profile::identityPath("Tolvane.INI");
+        EXPECT_EQ(identity, row.expected) << row.name;
+        EXPECT_EQ(profile::fileKey(identity) == profile::fileKey(real), row.expected == real)
+            << row.name;
     }
-    EXPECT_NE(profile::identityPath(top + "/real/Other.INI"), real) << "another name";
+    EXPECT_NE(profile::fileKey(top + "/real/Other.INI"), profile::fileKey(real)) << "another name";
+    // A bind mount is another path to the same folder, which no spelling rule can see.
+    fs::create_directories(top + "/bound");
+    if (::geteuid() == 0 &&
+        std::system(("mount --bind '" + top + "/real' '" + top + "/bound' 2>/dev/null").c_str()) ==
+            0) {
+        EXPECT_EQ(profile::fileKey(profile::identityPath(top + "/bound/Tolvane.INI")),
+                  profile::fileKey(real))
+            << "a bind mount";
+        EXPECT_EQ(std::system(("umount '" + top + "/bound'").c_str()), 0);
+    }
 }
 
 class SingleCopyTest : public ::testing::Test {

@@ -172,6 +172,13 @@ case_one_copy_for_every_spelling() {
         [ $status = 0 ] || fail "$spelling: the second start ended with status $status: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "$spelling: $(windows_named Tolvane) windows"
     done
+    mkdir "$work/bound"
+    if mount --bind "$work" "$work/bound" 2>/dev/null; then
+        mounts+=("$work/bound")
+        env XDG_CONFIG_HOME="$work/bound" "$program" >"$work/second" 2>&1 ||
+            fail "through a bind mount: status $?: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "through a bind mount: a second window"
+    fi
     if unshare --net true 2>/dev/null; then
         env XDG_CONFIG_HOME="$work/" unshare --net "$program" >"$work/second" 2>&1 ||
             fail "from another network namespace: status $?: $(cat "$work/second")"
