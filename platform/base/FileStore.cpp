@@ -23,7 +23,8 @@ constexpr int kMaxLinks = 40;
 // What a save's temporary file is called beside the file it replaces: hidden, with a marker
 // no user gives a file, so the clean-up of killed saves can never take anything else.
 constexpr const char* kMarker = ".save-";
-constexpr const char* kUnseenMarker = ".new-";
+// What earlier saves without O_TMPFILE named their files until they were locked.
+constexpr const char* kOldMarker = ".new-";
 constexpr size_t kRandomLength = 6;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -197,15 +198,25 @@ void removeLeftovers(const std::string& folder, const std::string& prefix)
     ::closedir(dir);
 }
 
-// A new temporary file in folder, locked before anyone can see it, under the marker name it is
-// given here. Without O_TMPFILE (or /proc to link it) the file is made and locked under a name
-// the clean-up never looks at, and only then renamed to its marker name.
+// A file system that has no locks at all (an NFS home without its lock daemon) refuses them
+// outright; that is no reason to lose a save.
+bool lockOrNoLocksHere(int fd)
+{
+    if (RetryOnInterrupt([&] { return kernel().flock(fd, LOCK_EX); }) == 0)
+        return true;
+    return errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+}
+
+// A new temporary file in folder under the marker name it is given here, locked where the file
+// system has locks. With O_TMPFILE it is locked before anyone can see it; without it (or
+// without /proc to link it) it is made under its marker name and locked at once, so a save
+// killed at any moment leaves only a file that the next save's clean-up knows.
 FileDescriptor createLocked(const std::string& folder, const std::string& hidden, std::string& name)
 {
     const std::string prefix = folder + "/" + hidden + kMarker;
-    FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    FileDescriptor fd(kernel().open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd) {
-        if (RetryOnInterrupt([&] { return kernel().flock(fd.get(), LOCK_EX); }) != 0)
+        if (!lockOrNoLocksHere(fd.get()))
             return {};
         const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
         for (int tries = 0; tries < 100; ++tries) {
@@ -220,15 +231,18 @@ FileDescriptor createLocked(const std::string& folder, const std::string& hidden
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return {};
     }
-    const std::string unseen = folder + "/" + hidden + kUnseenMarker + randomSuffix();
-    fd.reset(::open(unseen.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+    for (int tries = 0; tries < 100; ++tries) {
+        name = prefix + randomSuffix();
+        fd.reset(kernel().open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                               0600));
+        if (fd || errno != EEXIST)
+            break;
+    }
     if (!fd)
         return {};
-    name = prefix + randomSuffix();
-    if (RetryOnInterrupt([&] { return kernel().flock(fd.get(), LOCK_EX); }) != 0 ||
-        kernel().rename(unseen.c_str(), name.c_str()) != 0) {
+    if (!lockOrNoLocksHere(fd.get())) {
         const int error = errno;
-        ::unlink(unseen.c_str());
+        ::unlink(name.c_str());
         errno = error;
         return {};
     }
@@ -304,20 +318,28 @@ bool FileStore::replace(const std::string& path, const std::string& text, std::s
     std::string hidden = ".";
     hidden += nameOf(where.path);
     removeLeftovers(folder, hidden + kMarker);
-    std::string temporary;
-    const FileDescriptor fd = createLocked(folder, hidden, temporary);
-    if (!fd) {
-        problem = errorText(errno);
+    removeLeftovers(folder, hidden + kOldMarker);
+    // Another save's clean-up may take a file made without O_TMPFILE in the moment before it
+    // is locked; that save's rename then finds no file, and it starts again.
+    for (int attempt = 0;; ++attempt) {
+        std::string temporary;
+        const FileDescriptor fd = createLocked(folder, hidden, temporary);
+        if (!fd) {
+            problem = errorText(errno);
+            return false;
+        }
+        // Renamed before it is closed, so the lock lasts until the new name is in place.
+        if ((!where.exists || ::fchmod(fd.get(), where.st.st_mode & 07777) == 0) &&
+            kernel().writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&
+            kernel().rename(temporary.c_str(), where.path.c_str()) == 0) {
+            syncFolder(folder);
+            return true;
+        }
+        const int error = errno;
+        if (error == ENOENT && attempt < 3 && ::access(temporary.c_str(), F_OK) != 0)
+            continue;
+        problem = errorText(error);
+        ::unlink(temporary.c_str());
         return false;
     }
-    // Renamed before it is closed, so the lock lasts until the new name is in place.
-    if ((!where.exists || ::fchmod(fd.get(), where.st.st_mode & 07777) == 0) &&
-        kernel().writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&
-        kernel().rename(temporary.c_str(), where.path.c_str()) == 0) {
-        syncFolder(folder);
-        return true;
-    }
-    problem = errorText(errno);
-    ::unlink(temporary.c_str());
-    return false;
 }

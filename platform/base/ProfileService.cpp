@@ -91,10 +91,13 @@ struct Batch {
 
 std::optional<Failure> lastWriteFailure;
 
+// The file last reported. At namespace scope, so it outlives every handler that atexit holds:
+// a save at exit may read it after the statics made later are gone.
+std::string reported;
+
 // A file that cannot be used is reported once, however many keys are read from it.
 void reportUnreadable(const std::string& path, const std::string& problem)
 {
-    static std::string reported;
     if (reported == path)
         return;
     reported = path;

@@ -10,6 +10,11 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+int SystemCalls::open(const char* path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
 ssize_t SystemCalls::write(int fd, const void* data, size_t size)
 {
     return ::write(fd, data, size);

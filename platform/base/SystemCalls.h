@@ -1,8 +1,8 @@
 // The system calls whose failure a user would notice and a test must be able to provoke: the
-// writing, syncing, locking and renaming of a save, the writing of a long command's script, the
-// window timer's descriptor and the end request's pipe. Reached through Seam<SystemCalls>; the real
-// instance calls the kernel. Each operation has the name, arguments and result of the call it
-// stands for, errno included.
+// opening of a save's temporary file, its writing, syncing, locking and renaming, the writing of a
+// long command's script, the window timer's descriptor and the end request's pipe. Reached through
+// Seam<SystemCalls>; the real instance calls the kernel. Each operation has the name, arguments and
+// result of the call it stands for, errno included.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@ class SystemCalls {
 public:
     virtual ~SystemCalls() = default;
 
+    virtual int open(const char* path, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void* data, size_t size);
     virtual int fsync(int fd);
     virtual int rename(const char* from, const char* to);

@@ -29,6 +29,7 @@ else
         a_start_meets_a_stopped_copy meeting_place_made_by_another_user \
         settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
+        display_lost_with_an_unusable_settings_file \
         clock_in_the_year_9999 pasted_lines \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \

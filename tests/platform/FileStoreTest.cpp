@@ -264,12 +264,14 @@ TEST_F(FileStoreTest, ASaveRefusedAtAnyStepKeepsTheOldFileAndLeavesNothing)
         const char* call;
         int error;
     } rows[] = {
-        {"flock", ENOLCK}, {"write", EIO}, {"write", ENOSPC}, {"fsync", EIO}, {"rename", EROFS}};
+        {"open", EACCES}, {"write", EIO}, {"write", ENOSPC}, {"fsync", EIO}, {"rename", EROFS}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.call);
         writeFile(path, "[Merker]\nHour=1\n");
         ScriptedSystemCalls kernel;
         kernel.fail(row.call, row.error);
+        if (row.call == std::string("open")) // the named temporary file, as without O_TMPFILE
+            kernel.fail("open O_TMPFILE", EOPNOTSUPP);
         {
             ScopedSeam<SystemCalls> seam(kernel);
             EXPECT_FALSE(save("[Merker]\nHour=2\n"));
@@ -278,6 +280,52 @@ TEST_F(FileStoreTest, ASaveRefusedAtAnyStepKeepsTheOldFileAndLeavesNothing)
         EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
         EXPECT_EQ(names(), std::set<std::string>{"T.INI"});
     }
+}
+
+// A file system without locks saves all the same; the clean-up then cannot tell a killed
+// save's file from a live one and leaves it.
+TEST_F(FileStoreTest, AFileSystemWithoutLocksSavesAndLeavesWhatItCannotLock)
+{
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}) {
+        SCOPED_TRACE(std::strerror(error));
+        writeFile(path, "[Merker]\nHour=1\n");
+        writeFile(dir.file(".T.INI.save-k1LLed"), "[Merker]\nHour=");
+        ScriptedSystemCalls kernel;
+        kernel.fail("flock", error);
+        {
+            ScopedSeam<SystemCalls> seam(kernel);
+            EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+        }
+        EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
+        EXPECT_EQ(names(), (std::set<std::string>{"T.INI", ".T.INI.save-k1LLed"}));
+        fs::remove(dir.file(".T.INI.save-k1LLed"));
+    }
+}
+
+// Without O_TMPFILE a save's file has its marker name from the start: what a killed one left
+// is removed by the next save, as are the files of earlier saves that were killed before
+// their rename, and nothing else.
+TEST_F(FileStoreTest, WithoutUnnamedFilesAKilledSavesFileIsRemovedByTheNext)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    for (const char* killed : {".T.INI.save-k1LLed", ".T.INI.new-Ab12Cd"})
+        writeFile(dir.file(killed), "");
+    const std::set<std::string> mustStay = {".T.INI.new-short", ".T.INI.save-linked", "T.INI"};
+    writeFile(dir.file(".T.INI.new-short"), "the user's");
+    writeFile(dir.file("linked"), "the user's");
+    fs::create_hard_link(dir.file("linked"), dir.file(".T.INI.save-linked"));
+    ScriptedSystemCalls kernel;
+    kernel.fail("open O_TMPFILE", EOPNOTSUPP);
+    {
+        ScopedSeam<SystemCalls> seam(kernel);
+        EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+    }
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
+    std::set<std::string> left = names();
+    left.erase("linked");
+    EXPECT_EQ(left, mustStay);
+    // The save's own file had its marker name: it is locked from its first moment on.
+    EXPECT_EQ(std::count(kernel.calls.begin(), kernel.calls.end(), "open"), 1);
 }
 
 // The new text is on disk before it takes the file's name, locked before it is written, and

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ public:
         m_failures[call] = Failure{error, times};
     }
 
+    // Named "open O_TMPFILE" for an unnamed file, so that a test can take those away alone.
+    int open(const char* path, int flags, mode_t mode) override
+    {
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        return failing(unnamed ? "open O_TMPFILE" : "open") ? -1
+                                                            : SystemCalls::open(path, flags, mode);
+    }
     ssize_t write(int fd, const void* data, size_t size) override
     {
         return failing("write") ? -1

@@ -97,6 +97,18 @@ case_display_lost() {
     true
 }
 
+# A display lost with a settings file that cannot be used: the exit path reports it once more
+# and touches nothing that the end of the process has taken already.
+case_display_lost_with_an_unusable_settings_file() {
+    mkfifo "$work/Tolvane.INI"
+    launch
+    window Tolvane >/dev/null || fail "no main window"
+    kill $xvfb
+    wait_exit $app 5 1 || fail "the program did not end"
+    grep -q 'connection to the display was lost' "$work/stdout" || fail "no line said why"
+    [ -p "$work/Tolvane.INI" ] || fail "the FIFO was replaced"
+}
+
 # A display lost while a command runs: the program waits for the command, saves, and says so
 # in its own one line.
 case_display_lost_during_a_command() {
