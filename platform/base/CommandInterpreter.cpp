@@ -7,6 +7,7 @@
 #include "platform/base/SystemCalls.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -26,13 +27,43 @@ constexpr int kScriptFd = 9;
 
 std::vector<pid_t> leftRunning;
 
-int spawnShell(const char* argument, const posix_spawn_file_actions_t* actions, pid_t& pid)
+// Whether this process may read its terminal: it has one, and is in its foreground. A command
+// started from the background would stop on its first read, and with it everything in this
+// process group, this program too; as under cron, it reads the end of a file instead.
+bool readsTheTerminal()
+{
+    return ::isatty(0) && ::tcgetpgrp(0) == ::getpgrp();
+}
+
+int spawnShell(const char* argument, posix_spawn_file_actions_t& actions, pid_t& pid)
 {
     char shell[] = "/bin/sh";
     char dashC[] = "-c";
     std::string text = argument;
     char* argv[] = {shell, dashC, text.data(), nullptr};
-    return ::posix_spawn(&pid, shell, actions, nullptr, argv, environ);
+    if (!readsTheTerminal())
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // The program ignores the terminal's stop signals; the command gets them as any shell does.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTTIN);
+    sigaddset(&stops, SIGTTOU);
+    ::posix_spawnattr_setsigdefault(&attributes, &stops);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int error = ::posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+int spawnShell(const char* argument, pid_t& pid)
+{
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    const int error = spawnShell(argument, actions, pid);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return error;
 }
 
 // A command longer than the kernel takes as one argument goes to the same shell as a script on
@@ -52,7 +83,7 @@ int spawnShellScript(const std::string& command, pid_t& pid)
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, script.get(), kScriptFd);
-    const int error = spawnShell((". /dev/fd/" + std::to_string(kScriptFd)).c_str(), &actions, pid);
+    const int error = spawnShell((". /dev/fd/" + std::to_string(kScriptFd)).c_str(), actions, pid);
     ::posix_spawn_file_actions_destroy(&actions);
     return error;
 }
@@ -82,7 +113,7 @@ template <class Stop> bool waitUnless(pid_t pid, Stop stop, int& status)
 int CommandInterpreter::System(const CString& command)
 {
     pid_t pid = 0;
-    int error = spawnShell(command, nullptr, pid);
+    int error = spawnShell(command, pid);
     if (error == E2BIG)
         error = spawnShellScript(command.Bytes(), pid);
     if (error != 0)

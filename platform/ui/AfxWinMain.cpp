@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <climits>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
+    // Started in the background of a terminal, the program must not stop when it or Qt
+    // touches the terminal; its commands get these signals back.
+    std::signal(SIGTTIN, SIG_IGN);
+    std::signal(SIGTTOU, SIG_IGN);
     app->SetModulePath(path);
     // A copy already running with the same settings comes to the front in place of this one.
     if (const std::optional<int> status = RunningCopy::Start(app->m_pszProfileName))

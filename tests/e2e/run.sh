@@ -32,6 +32,7 @@ else
         display_lost_with_an_unusable_settings_file \
         clock_in_the_year_9999 pasted_lines \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
+        a_command_reads_the_terminal_from_the_background \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \

@@ -152,3 +152,38 @@ case_clock_in_the_year_9999() {
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
+
+# Started in the background of an interactive shell's terminal, a command that reads standard
+# input reads its end, and neither it nor the program stops on the terminal; SIGTERM ends it.
+case_a_command_reads_the_terminal_from_the_background() {
+    printf '[Merker]\nProgram=read x; echo "read:$x" > "%s/read"\n' "$work" >"$work/Tolvane.INI"
+    /usr/bin/python3 - "$work" "$program" <<'PY' &
+import os, pty, select, sys, time
+work, program = sys.argv[1], sys.argv[2]
+pid, fd = pty.fork()
+if pid == 0:
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+os.write(fd, ('XDG_CONFIG_HOME="%s" "%s" 2>"%s/stdout" & echo "$!" > "%s/pid"\n'
+              % (work, program, work, work)).encode())
+end = time.time() + 100
+while time.time() < end and not os.path.exists(work + "/done"):
+    if select.select([fd], [], [], 0.2)[0]:
+        try:
+            os.read(fd, 4096)
+        except OSError:
+            break
+PY
+    local terminal=$! main
+    wait_for 10 test -s "$work/pid" || fail "the shell did not start the program"
+    app=$(cat "$work/pid")
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return
+    wait_for 10 test -e "$work/read" || fail "the command did not finish: it is $(ps -o stat= -p "$app")"
+    [ "$(cat "$work/read")" = "read:" ] || fail "the command read $(cat "$work/read")"
+    [[ "$(ps -o stat= -p "$app")" != T* ]] || fail "the program is stopped"
+    [ "$(field_text "$main" IDC_HOUR)" = 0 ] || fail "the window does not answer"
+    kill -TERM "$app"
+    wait_for 5 program_gone || fail "SIGTERM did not end the program"
+    touch "$work/done"
+    wait $terminal
+}
