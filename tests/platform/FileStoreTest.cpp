@@ -240,7 +240,8 @@ TEST_F(FileStoreTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     fs::create_directory(disk);
     if (::geteuid() != 0 ||
         std::system(("mount -t tmpfs -o size=64k tmpfs '" + disk + "' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "no small file system can be mounted here";
+        GTEST_SKIP() << (::geteuid() != 0 ? "mounting a small file system needs root"
+                                          : "no small file system can be mounted here");
     path = disk + "/T.INI";
     writeFile(path, "[Merker]\nHour=1\n");
     problem.clear();

@@ -18,7 +18,7 @@ case_settings_cannot_be_written() {
     local old=$'[Merker]\nProgram=keep me\nHour=7\nMinute=30\nStatus=0' how main box
     small_disk "$work/full" 16k && small_disk "$work/ro" &&
         mkdir -p "$work/linked" "$work/ro_file" "$work/ro_folder" ||
-        skip "no mounts here"
+        skip "$([ "$(id -u)" = 0 ] && echo "no mounts here" || echo "mounting a small disk needs root")"
     printf '%s\n' "$old" >"$work/full/Tolvane.INI"
     head -c 64k /dev/zero >"$work/full/filler" 2>/dev/null # the disk is full now
     printf '%s\n' "$old" >"$work/ro/Tolvane.INI"

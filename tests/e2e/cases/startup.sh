@@ -64,7 +64,8 @@ case_no_home_no_xdg() {
     local home
     home=$(getent passwd "$(id -u)" | cut -d: -f6)
     mkdir -p "$work/home"
-    unshare --mount true 2>/dev/null || skip "no mount namespaces here"
+    unshare --mount true 2>/dev/null ||
+        skip "$([ "$(id -u)" = 0 ] && echo "no mount namespaces here" || echo "a mount namespace needs root")"
     env -u HOME -u XDG_CONFIG_HOME unshare --mount sh -c 'mount --bind "$0" "$1" && exec "$2"' \
         "$work/home" "$home" "$program" >"$work/stdout" 2>&1 &
     app=$!
