@@ -1,5 +1,6 @@
 #include "platform/base/FileStore.h"
 
+#include "platform/base/Accounts.h"
 #include "platform/base/FileDescriptor.h"
 #include "platform/base/RetryOnInterrupt.h"
 #include "platform/base/Seam.h"
@@ -54,15 +55,85 @@ bool trustedOwner(uid_t owner)
     return owner == ::geteuid() || owner == 0;
 }
 
-// Anyone could put something else in place of a name in a folder that all can write, unless
-// the folder is sticky.
-bool checkFolder(const std::string& folder, std::string& problem)
+// Someone else can write what the world can write, or a group that has a member besides the
+// user (and root).
+bool writableByOthers(const struct stat& st)
 {
+    return (st.st_mode & S_IWOTH) ||
+           ((st.st_mode & S_IWGRP) && !Seam<Accounts>::current().groupIsPrivate(st.st_gid));
+}
+
+// Every folder on the way to a file, and every link among them, is the user's or root's, and
+// none that others can write is without the sticky bit: else someone else could put another
+// file or folder in place of a name on the way. What does not exist yet is the user's to make.
+bool checkFolderPath(const std::string& folder, std::string& problem)
+{
+    std::string rest = folder;
+    if (rest.empty() || rest[0] != '/') {
+        char here[PATH_MAX];
+        rest = std::string(::getcwd(here, sizeof here) ? here : "/") + "/" + rest;
+    }
+    std::string done; // the folders checked so far, every link resolved; empty for "/"
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX))
-        return true;
-    problem = "its folder " + folder + " can be written by anyone";
-    return false;
+    if (::stat("/", &st) != 0 || !trustedOwner(st.st_uid) || writableByOthers(st)) {
+        problem = "the folder / can be written by others";
+        return false;
+    }
+    for (int links = 0; !rest.empty();) {
+        const size_t start = rest.find_first_not_of('/');
+        if (start == std::string::npos)
+            break;
+        const size_t end = rest.find('/', start);
+        const std::string name = rest.substr(start, end - start);
+        rest = end == std::string::npos ? "" : rest.substr(end);
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            done.resize(done.empty() ? 0 : done.rfind('/'));
+            continue;
+        }
+        const std::string next = done + "/" + name;
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return true;
+            problem = "its folder " + next + ": " + errorText(errno);
+            return false;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t length = ::readlink(next.c_str(), target, sizeof target);
+            if (!trustedOwner(st.st_uid))
+                problem = "the link " + next + " belongs to another user";
+            else if (++links > kMaxLinks || length <= 0 || length == sizeof target)
+                problem = errorText(links > kMaxLinks ? ELOOP
+                                    : length < 0      ? errno
+                                    : length == 0     ? ENOENT
+                                                      : ENAMETOOLONG);
+            else {
+                const std::string to(target, static_cast<size_t>(length));
+                if (to[0] == '/')
+                    done.clear();
+                rest = to + rest;
+                if (to[0] != '/')
+                    rest = "/" + rest;
+                continue;
+            }
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return true; // what uses the path finds that it is not a folder
+        if (!trustedOwner(st.st_uid))
+            problem = "the folder " + next + " belongs to another user";
+        else if (writableByOthers(st) && !(st.st_mode & S_ISVTX))
+            problem = "the folder " + next + " can be written by " +
+                      (st.st_mode & S_IWOTH ? "anyone" : "others in its group");
+        else {
+            done = next;
+            continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 bool checkFile(const struct stat& st, std::string& problem)
@@ -75,6 +146,8 @@ bool checkFile(const struct stat& st, std::string& problem)
         problem = "it belongs to another user";
     else if (st.st_mode & S_IWOTH)
         problem = "anyone can write it";
+    else if (writableByOthers(st))
+        problem = "others in its group can write it";
     else
         return true;
     return false;
@@ -91,7 +164,7 @@ bool locate(const std::string& start, Location& where, std::string& problem)
 {
     std::string path = start;
     for (int links = 0;; ++links) {
-        if (!checkFolder(folderOf(path), problem))
+        if (!checkFolderPath(folderOf(path), problem))
             return false;
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0) {

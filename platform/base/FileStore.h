@@ -3,8 +3,9 @@
 //
 // Only the user's own configuration is used: a regular file that belongs to the user (or to
 // root) and that others cannot write, reached only through links of the user's (or root's),
-// each in a folder that others cannot write unless it is sticky. Anything else is refused
-// without being opened for writing, and never waited on.
+// with every folder on the way the user's or root's and not writable by others unless it is
+// sticky. Others are the world, and a group with a member besides the user and root (Accounts
+// says which). Anything else is refused without being opened for writing, and never waited on.
 #pragma once
 
 #include <string>

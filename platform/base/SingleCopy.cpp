@@ -141,6 +141,15 @@ bool endRequested()
     return false;
 }
 
+// Whether the peer of fd has gone; asked at each start, since a start may be answered before
+// the poll that would have seen it.
+bool hungUp(int fd)
+{
+    pollfd watched = {fd, POLLRDHUP, 0};
+    return fd >= 0 && ::poll(&watched, 1, 0) > 0 &&
+           (watched.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
 std::string firstWord(const std::string& text)
 {
     return text.substr(0, text.find_first_of(" \n"));
@@ -295,7 +304,7 @@ void SingleCopy::serve()
                 return;
             continue; // another descriptor to watch
         }
-        if (hangUp >= 0 && fds[2].revents) {
+        if (hungUp(hangUp)) {
             // The display has gone, and with it the window, whatever the thread it belongs
             // to is blocked in: a start from now on is a start of its own.
             m_ending = true;
@@ -322,22 +331,23 @@ void SingleCopy::answer(int peer)
         sendLine(peer, "ending");
         return;
     }
-    sendLine(peer, "taken " + std::to_string(::getpid()) + " " + m_display);
+    // Counted before it is answered, so that the start cannot outrun its own delivery.
     std::function<void()> onStart;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
-        if (!m_onStart) {
+        if (m_onStart)
+            onStart = m_onStart;
+        else
             ++m_pendingStarts;
-            return;
-        }
-        onStart = m_onStart;
     }
-    onStart();
+    sendLine(peer, "taken " + std::to_string(::getpid()) + " " + m_display);
+    if (onStart)
+        onStart();
 }
 
 bool SingleCopy::ending() const
 {
-    return m_ending.load() || endRequested();
+    return m_ending.load() || endRequested() || hungUp(m_hangUp.load());
 }
 
 void SingleCopy::OnStart(std::function<void()> onStart)

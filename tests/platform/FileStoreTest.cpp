@@ -1,4 +1,5 @@
 #include "platform/base/FileStore.h"
+#include "platform/base/Accounts.h"
 #include "platform/base/ProfileService.h"
 #include "platform/base/Seam.h"
 #include "tests/support/ScriptedSystemCalls.h"
@@ -209,6 +210,86 @@ TEST_F(FileStoreTest, ReadOnlyFilesAndFoldersAreLeftAsTheyAreEvenForRoot)
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
     EXPECT_EQ(names(), std::set<std::string>{"T.INI"});
+}
+
+// The accounts as a test has them: the user's group is shared with others, or private.
+class ScriptedAccounts : public Accounts {
+public:
+    bool shared = false;
+    bool groupIsPrivate(gid_t) override { return !shared; }
+};
+
+// Who can write the file, and every folder and link on the way to it: the world, or a group
+// with other members, makes it not the user's own; a private group, the sticky bit and root's
+// folders do not.
+TEST_F(FileStoreTest, TrustFollowsWhoElseCanWriteOnTheWholeWay)
+{
+    struct Row {
+        const char* name;
+        bool sharedGroup;
+        std::function<void(const std::string& top)> make; // the file is top/a/b/T.INI
+        const char* refusal;                              // nullptr: used
+        bool needsRoot;
+    };
+    const auto chmodAt = [](const std::string& where, mode_t mode) {
+        ASSERT_EQ(::chmod(where.c_str(), mode), 0);
+    };
+    const Row rows[] = {
+        {"the file writable by a private group", false,
+         [&](auto& top) { chmodAt(top + "/a/b/T.INI", 0660); }, nullptr, false},
+        {"the file writable by a shared group", true,
+         [&](auto& top) { chmodAt(top + "/a/b/T.INI", 0660); }, "others in its group can write it",
+         false},
+        {"its folder writable by a private group", false,
+         [&](auto& top) { chmodAt(top + "/a/b", 0770); }, nullptr, false},
+        {"its folder writable by a shared group", true,
+         [&](auto& top) { chmodAt(top + "/a/b", 0770); },
+         "/a/b can be written by others in its group", false},
+        {"a folder further up writable by anyone", false,
+         [&](auto& top) { chmodAt(top + "/a", 0777); }, "/a can be written by anyone", false},
+        {"a folder further up writable by anyone, but sticky", false,
+         [&](auto& top) { chmodAt(top + "/a", 01777); }, nullptr, false},
+        {"a folder further up of another user's", false,
+         [&](auto& top) { ASSERT_EQ(::chown((top + "/a").c_str(), kOtherUser, kOtherUser), 0); },
+         "/a belongs to another user", true},
+        {"a linked folder of the user's", false,
+         [&](auto& top) {
+             fs::rename(top + "/a", top + "/elsewhere");
+             fs::create_directory_symlink("elsewhere", top + "/a");
+         },
+         nullptr, false},
+        {"a linked folder of another user's", false,
+         [&](auto& top) {
+             fs::rename(top + "/a", top + "/elsewhere");
+             fs::create_directory_symlink("elsewhere", top + "/a");
+             ASSERT_EQ(::lchown((top + "/a").c_str(), kOtherUser, kOtherUser), 0);
+         },
+         "the link ", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && ::geteuid() != 0)
+            continue;
+        const std::string top = dir.file(std::to_string(&row - rows));
+        fs::create_directories(top + "/a/b");
+        path = top + "/a/b/T.INI";
+        writeFile(path, "[Merker]\nHour=1\n");
+        ::chmod(path.c_str(), 0644);
+        row.make(top);
+        ScriptedAccounts accounts;
+        accounts.shared = row.sharedGroup;
+        ScopedSeam<Accounts> seam(accounts);
+        std::string text;
+        if (!row.refusal) {
+            EXPECT_EQ(load(text), FileStore::ReadResult::Ok) << problem;
+            EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+            continue;
+        }
+        EXPECT_EQ(load(text), FileStore::ReadResult::Failed);
+        EXPECT_NE(problem.find(row.refusal), std::string::npos) << problem;
+        EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+        EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+    }
 }
 
 TEST_F(FileStoreTest, AFolderThatCannotBeMadeIsNamedInTheProblem)

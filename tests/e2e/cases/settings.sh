@@ -177,3 +177,43 @@ PY
         [ "$(cat "$work/$name" 2>/dev/null)" = "the user's" ] || fail "$name was removed"
     done
 }
+
+# Whom the trust rule counts as others, with real accounts: a group with a second member, a
+# link or a folder of another user's on the way are refused; the user's private group is not.
+case_groups_links_and_folders_of_others() {
+    [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
+    local how main config_of used
+    getent group tolvshared >/dev/null || groupadd tolvshared
+    getent group tolvprivate >/dev/null || groupadd tolvprivate
+    id tolvmate >/dev/null 2>&1 || useradd -M -N -G tolvshared tolvmate
+    for how in shared_group private_group link_of_another folder_of_another; do
+        rm -rf "${work:?}/t" && mkdir -p "$work/t/cfg" "$work/t/theirs/cfg"
+        printf '[Merker]\nProgram=touch "%s/ran"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
+            "$(date +%-H)" "$(date +%-M)" >"$work/t/cfg/Tolvane.INI"
+        config_of=$work/t/cfg
+        used=no
+        case $how in
+        shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
+        private_group)
+            printf '[Merker]\nHour=7\n' >"$config_of/Tolvane.INI"
+            chgrp tolvprivate "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" && used=yes ;;
+        link_of_another) ln -s cfg "$work/t/link" && chown -h 65534 "$work/t/link" && config_of=$work/t/link ;;
+        folder_of_another)
+            mv "$config_of/Tolvane.INI" "$work/t/theirs/cfg/" && chown 65534 "$work/t/theirs"
+            config_of=$work/t/theirs/cfg ;;
+        esac
+        rm -f "$work/ran"
+        config=$config_of launch
+        main=$(window Tolvane) || fail "$how: no main window"
+        if [ $used = yes ]; then
+            [ "$(field_text "$main" IDC_HOUR)" = 7 ] || fail "$how: the user's own file was not used"
+        else
+            sleep 2 # the minute's tick has come and gone
+            [ -e "$work/ran" ] && fail "$how: a command that others could have written ran"
+            grep -q "Tolvane.INI is not used" "$work/stdout" || fail "$how: no line said why"
+        fi
+        kill -TERM $app
+        wait_exit $app 5 "$([ $used = yes ] && echo 0 || echo 1)" || fail "$how: SIGTERM did not end it"
+    done
+    userdel tolvmate && groupdel tolvshared && groupdel tolvprivate
+}
