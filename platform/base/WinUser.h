@@ -97,3 +97,5 @@ constexpr UINT AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107;
 constexpr UINT AFX_IDP_INTERNAL_FAILURE = 0xF108;
 constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
 constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;
+// The platform's own, in the framework's range: a window that got no timer.
+constexpr UINT AFX_IDP_NO_TIMER = 0xF180;

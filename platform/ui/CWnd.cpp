@@ -21,6 +21,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -297,11 +301,28 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
         return 0;
     try {
         m_timers[id] = std::make_unique<WindowTimer>(*this, id, elapse);
-    } catch (const std::runtime_error&) {
+    } catch (const std::system_error& error) {
         m_timers.erase(id);
-        return 0; // the system has no timer left
+        ReportNoTimer(error.code().message());
+        return 0;
     }
     return id;
+}
+
+void CWnd::ReportNoTimer(const std::string& reason)
+{
+    // Nothing would tick: no clock, no daily start. The user hears of it once the window is
+    // up, as of any failure the framework reports.
+    std::fprintf(stderr, "%s: the window's timer could not be made: %s; the clock and the daily "
+                         "start do not run.\n",
+                 program_invocation_short_name, reason.c_str());
+    QMetaObject::invokeMethod(
+        qApp,
+        [reason] {
+            AfxMessageBox(AfxFormatString2(AFX_IDP_NO_TIMER, reason.c_str(), ""),
+                          MB_OK | MB_ICONEXCLAMATION);
+        },
+        Qt::QueuedConnection);
 }
 
 void CWnd::DeliverTimer(UINT_PTR id)

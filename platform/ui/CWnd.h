@@ -38,6 +38,8 @@ public:
     static CWnd* GetFocus();
     BOOL IsIconic() const;
     void GetClientRect(LPRECT rect) const;
+    // 0 when the system has no timer left; the user is then told, on standard error and in a
+    // message box once the window is up.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* timerProc);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     CMenu* GetSystemMenu(BOOL revert);
@@ -80,6 +82,7 @@ protected:
     DWORD m_dwStyle = 0;
 
 private:
+    static void ReportNoTimer(const std::string& reason);
     struct Message {
         UINT message;
         WPARAM wParam;

@@ -7,8 +7,9 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdint>
-#include <stdexcept>
+#include <system_error>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ WindowTimer::WindowTimer(CWnd& window, UINT_PTR id, UINT elapse)
       m_fd(Seam<SystemCalls>::current().timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
     if (!m_fd)
-        throw std::runtime_error("no timer left for the window");
+        throw std::system_error(errno, std::generic_category(), "no timer for the window");
     m_notifier = std::make_unique<QSocketNotifier>(m_fd.get(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { expired(); });
     schedule();

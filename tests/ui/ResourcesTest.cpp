@@ -106,7 +106,7 @@ TEST(Resources, TemplatesHoldTogether)
               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
     for (UINT string :
          {IDS_ABOUTBOX, AFX_IDP_PARSE_UINT, AFX_IDP_PARSE_INT_RANGE, AFX_IDP_FAILED_TO_LAUNCH_HELP,
-          AFX_IDP_INTERNAL_FAILURE, AFX_IDP_FAILED_TO_SAVE_DOC})
+          AFX_IDP_INTERNAL_FAILURE, AFX_IDP_FAILED_TO_SAVE_DOC, AFX_IDP_NO_TIMER})
         EXPECT_NE(FindStringResource(string), nullptr) << string;
     EXPECT_NE(FindIconResource(IDR_MAINFRAME), nullptr);
 }

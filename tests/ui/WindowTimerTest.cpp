@@ -3,6 +3,8 @@
 #include "platform/base/LocalClock.h"
 #include "platform/base/Seam.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/MessageBox.h"
 #include "res/Resource.h"
 #include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -139,16 +142,26 @@ TEST(WindowTimer, ABlockedThreadFindsOneTickDue)
     EXPECT_LT(dialog.ticks[2] % 1s, 500ms);
 }
 
-// A system out of timers refuses SetTimer, as the platform does, and the window runs on
-// without ticks; a later SetTimer that the system grants ticks as usual.
+// A system out of timers refuses SetTimer, as the platform does: the user is told, in the
+// framework's message box once the window is up, and the window runs on without ticks; a
+// later SetTimer that the system grants ticks as usual.
 TEST(WindowTimer, ATimerTheSystemRefusesIsReportedAndNotFatal)
 {
     testing_support::ScriptedSystemCalls kernel;
     kernel.fail("timerfd_create", EMFILE, 1);
     ScopedSeam<SystemCalls> seam(kernel);
+    RecordedMessageBoxes boxes;
+    ScopedSeam<MessageBoxService> boxSeam(boxes);
     TickingDialog dialog;
     runModal(dialog, [&] {
         EXPECT_EQ(dialog.timer, 0u);
+        ASSERT_TRUE(waitFor([&] { return !boxes.shown.empty(); }, 3000));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  AfxFormatString2(AFX_IDP_NO_TIMER, std::strerror(EMFILE), "").Bytes());
+        EXPECT_NE(boxes.shown[0].text.find(std::strerror(EMFILE)), std::string::npos);
+        EXPECT_EQ(boxes.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(boxes.shown[0].caption, AfxGetApp()->m_pszAppName);
         pump(1200);
         EXPECT_TRUE(dialog.ticks.empty());
         EXPECT_EQ(dialog.SetTimer(1, 1000, nullptr), 1u);
