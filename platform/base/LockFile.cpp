@@ -5,6 +5,7 @@
 #include "platform/base/SystemCalls.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,7 +52,10 @@ std::string LockFile::content(int folder, const std::string& name)
 {
     const FileDescriptor fd(
         ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    char text[64];
-    const ssize_t length = fd ? ::read(fd.get(), text, sizeof text) : -1;
-    return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
+    std::string text;
+    char bytes[512];
+    for (ssize_t n;
+         fd && text.size() < 2 * PATH_MAX && (n = ::read(fd.get(), bytes, sizeof bytes)) > 0;)
+        text.append(bytes, static_cast<size_t>(n));
+    return text;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,10 +72,25 @@ std::string resolvePath(const std::string& fileName)
 
 std::string identityPath(const std::string& fileName)
 {
-    const std::filesystem::path path(resolvePath(fileName));
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return (error ? path.lexically_normal() : resolved).string();
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(resolvePath(fileName)).lexically_normal();
+    // The folder made canonical, then the file's own links followed one by one, as far as they
+    // go: also to a target that is not there yet, which a save would create.
+    for (int links = 0;; ++links) {
+        std::error_code error;
+        const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+        if (!error)
+            path = folder / path.filename();
+        struct stat st;
+        char target[PATH_MAX];
+        if (links == 40 || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path.lexically_normal().string();
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || length == sizeof target)
+            return path.lexically_normal().string();
+        const fs::path next(std::string(target, static_cast<size_t>(length)));
+        path = (next.is_absolute() ? next : path.parent_path() / next).lexically_normal();
+    }
 }
 
 namespace {

@@ -175,73 +175,93 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx",
                   static_cast<unsigned long long>(profile::fileKey(settingsFile)));
-    m_name = std::string("tolvane-") + hash + ".running";
+    m_socketName = std::string("tolvane-") + hash + ".socket";
     std::string problem;
-    m_meets = meetingFolder(m_folder, m_shownFolder, problem);
-    if (!m_meets) {
-        say(m_shownFolder + " is not used to meet other copies: " + problem +
-            "; a lock beside the settings file keeps one copy.");
-        m_shownFolder = folderOf(settingsFile);
-        m_name = "." + settingsFile.substr(settingsFile.find_last_of('/') + 1) + ".running";
-        m_folder =
-            FileDescriptor(::open(m_shownFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!m_folder)
-            return Outcome::Run;
+    const bool meets = meetingFolder(m_meetFolder, m_meetPath, problem);
+    // The lock lies beside the settings file, where every start for that file finds it, in
+    // whatever environment it starts: the folder is made now, as the first save would make it.
+    const std::string folder = folderOf(settingsFile);
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos)
+            break;
     }
+    m_lockFolder = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    m_lockName = "." + settingsFile.substr(settingsFile.find_last_of('/') + 1) + ".running";
+    bool beside = true;
     const auto giveUp = steady_clock::now() + kEndingWait;
     for (;;) {
-        switch (m_lock.tryLock(m_folder.get(), m_name)) {
-        case LockFile::Result::Held: {
-            const std::string pid = std::to_string(::getpid()) + "\n";
-            [[maybe_unused]] const ssize_t written = ::write(m_lock.fd(), pid.data(), pid.size());
-            if (m_meets)
-                listen();
+        const LockFile::Result result = m_lock.tryLock(m_lockFolder.get(), m_lockName);
+        if (result == LockFile::Result::Unlockable && beside && meets) {
+            // A folder that takes no lock file (read-only, or without locks): the meeting
+            // folder's lock instead, which keeps out the starts that meet there.
+            beside = false;
+            m_lockFolder = FileDescriptor(::fcntl(m_meetFolder.get(), F_DUPFD_CLOEXEC, 0));
+            m_lockName = std::string("tolvane-") + hash + ".running";
+            continue;
+        }
+        if (result == LockFile::Result::Unlockable)
+            return Outcome::Run; // nothing here can keep a second copy out
+        if (result == LockFile::Result::Held) {
+            if (!meets)
+                say(m_meetPath + " is not used to meet other copies: " + problem +
+                    "; a second start cannot bring this window to the front.");
+            // The lock names the socket, so a start that meets elsewhere still finds it.
+            const std::string text = std::to_string(::getpid()) + " " +
+                                     (meets && listen() ? m_meetPath + "/" + m_socketName : "") +
+                                     "\n";
+            // A killed copy's file may still hold its text.
+            if (::ftruncate(m_lock.fd(), 0) == 0) [[maybe_unused]]
+                const ssize_t written = ::pwrite(m_lock.fd(), text.data(), text.size(), 0);
             return Outcome::Run;
         }
-        case LockFile::Result::Unlockable:
-            return Outcome::Run; // nothing to keep a second copy out with here
-        case LockFile::Result::Busy:
-            break;
-        }
-        const std::string holder =
-            "process " + firstWord(LockFile::content(m_folder.get(), m_name));
-        if (!m_meets) {
+        // Held by another copy: "PID SOCKET", empty for a moment while that copy starts.
+        const std::string held = LockFile::content(m_lockFolder.get(), m_lockName);
+        const std::string holder = "process " + firstWord(held);
+        const size_t space = held.find(' ');
+        const std::string socket =
+            space == std::string::npos ? "" : held.substr(space + 1, held.find('\n') - space - 1);
+        std::string reply;
+        const Answer answer = socket.empty() ? Answer::NoSocket : ask(socket, reply);
+        if (answer == Answer::NoSocket && held.find('\n') != std::string::npos && socket.empty()) {
             say("already running for " + m_settings + ", " + holder +
                 "; its window cannot be brought to the front from here.");
             return Outcome::Refused;
         }
-        std::string reply;
-        switch (ask(reply)) {
-        case Answer::Taken: {
+        if (answer == Answer::Taken) {
             // "taken PID DISPLAY"
-            const size_t space = reply.find(' ', 6);
-            const std::string pid = reply.substr(6, space - 6);
-            const std::string where = space == std::string::npos ? "" : reply.substr(space + 1);
+            const size_t at = reply.find(' ', 6);
+            const std::string pid = reply.substr(6, at - 6);
+            const std::string where = at == std::string::npos ? "" : reply.substr(at + 1);
             if (where != m_display)
                 say("already running for " + m_settings + " on " + where + ", process " + pid +
                     ".");
             return Outcome::HandedOver;
         }
-        case Answer::Silent:
+        if (answer == Answer::Silent) {
             say("a copy for " + m_settings + " (" + holder + ") does not answer; this start ends.");
             return Outcome::Refused;
-        case Answer::Ending:
-        case Answer::NoSocket:
-            break;
         }
         if (steady_clock::now() >= giveUp) {
             say("a copy for " + m_settings + " (" + holder +
-                ") does not let go of it; this start ends.");
+                ") holds it, and cannot be reached from here; this start ends.");
             return Outcome::Refused;
         }
         std::this_thread::sleep_for(milliseconds(20));
     }
 }
 
-SingleCopy::Answer SingleCopy::ask(std::string& reply)
+SingleCopy::Answer SingleCopy::ask(const std::string& socket, std::string& reply)
 {
+    // Only a socket in a folder of this user's own that nobody else can use.
+    const size_t slash = socket.find_last_of('/');
+    FileDescriptor folder;
+    std::string problem;
+    if (slash == std::string::npos || !openPrivate(socket.substr(0, slash), folder, problem))
+        return Answer::NoSocket;
     sockaddr_un address;
-    const socklen_t length = addressOf(m_shownFolder, m_folder.get(), socketName(), address);
+    const socklen_t length =
+        addressOf(socket.substr(0, slash), folder.get(), socket.substr(slash + 1), address);
     const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd || length == 0 ||
         ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
@@ -259,17 +279,11 @@ SingleCopy::Answer SingleCopy::ask(std::string& reply)
     return Answer::Silent;
 }
 
-std::string SingleCopy::socketName() const
-{
-    return m_name.substr(0, m_name.rfind('.')) + ".socket";
-}
-
 bool SingleCopy::listen()
 {
-    const std::string name = socketName();
-    ::unlinkat(m_folder.get(), name.c_str(), 0); // a copy's that was killed
+    ::unlinkat(m_meetFolder.get(), m_socketName.c_str(), 0); // a copy's that was killed
     sockaddr_un address;
-    const socklen_t length = addressOf(m_shownFolder, m_folder.get(), name, address);
+    const socklen_t length = addressOf(m_meetPath, m_meetFolder.get(), m_socketName, address);
     FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     int wake[2];
     if (!listener || length == 0 ||
@@ -331,18 +345,24 @@ void SingleCopy::answer(int peer)
         sendLine(peer, "ending");
         return;
     }
-    // Counted before it is answered, so that the start cannot outrun its own delivery.
     std::function<void()> onStart;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_onStart)
-            onStart = m_onStart;
-        else
-            ++m_pendingStarts;
+        // Before its window is up, a copy may yet fail to show one (a display that does not
+        // answer): the start waits for the answer until then.
+        if (!m_onStart) {
+            m_waiting.emplace_back(::fcntl(peer, F_DUPFD_CLOEXEC, 0));
+            return;
+        }
+        onStart = m_onStart;
     }
-    sendLine(peer, "taken " + std::to_string(::getpid()) + " " + m_display);
-    if (onStart)
-        onStart();
+    sendLine(peer, taken());
+    onStart();
+}
+
+std::string SingleCopy::taken() const
+{
+    return "taken " + std::to_string(::getpid()) + " " + m_display;
 }
 
 bool SingleCopy::ending() const
@@ -352,14 +372,17 @@ bool SingleCopy::ending() const
 
 void SingleCopy::OnStart(std::function<void()> onStart)
 {
-    int pending = 0;
+    std::vector<FileDescriptor> waiting;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
         m_onStart = onStart;
-        pending = std::exchange(m_pendingStarts, 0);
+        waiting = std::exchange(m_waiting, {});
     }
-    for (; pending > 0 && onStart; --pending)
-        onStart();
+    for (const FileDescriptor& peer : waiting) {
+        sendLine(peer.get(), ending() ? "ending" : taken());
+        if (onStart && !ending())
+            onStart();
+    }
 }
 
 void SingleCopy::EndOnHangUp(int fd)
@@ -387,10 +410,12 @@ void SingleCopy::Release()
 
 void SingleCopy::letGo()
 {
-    // The socket goes first, while the lock still keeps the name from a new copy.
+    // The socket goes first, while the lock still keeps the name from a new copy; the starts
+    // that waited for the window see their connection end, and run themselves.
     if (m_listener) {
         m_listener.reset();
-        ::unlinkat(m_folder.get(), socketName().c_str(), 0);
+        ::unlinkat(m_meetFolder.get(), m_socketName.c_str(), 0);
     }
+    m_waiting.clear();
     m_lock.release();
 }

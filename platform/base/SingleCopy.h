@@ -1,11 +1,12 @@
-// One running copy per settings file. The copy that holds a settings file keeps a lock and a
-// listening socket beside it, both named after the file itself, in a folder that only its user
-// can write: $XDG_RUNTIME_DIR, or without it a folder of the user's own in $TMPDIR or /tmp.
-// A later start for the same file connects and is answered by a thread of the running copy's,
-// even while its window is blocked in a command: taken over, or ending. A start that meets a
-// copy that is ending waits for it to let go and runs itself. Where no such folder can be had,
-// a lock beside the settings file keeps one copy, without a way to hand a start over.
-// Bringing the window to the front is the caller's, through onStart; so is the process's end.
+// One running copy per settings file. The copy that holds a settings file keeps a lock beside
+// it (".NAME.running"), which every start for that file meets in whatever environment it
+// starts, and a listening socket in a folder that only its user can use: $XDG_RUNTIME_DIR, or
+// without it a folder of the user's own in $TMPDIR or /tmp; the lock names the socket. A later
+// start connects and is answered by a thread of the running copy's, even while its window is
+// blocked in a command: taken over once the window is up, or ending. A start that meets a copy
+// that is ending waits for it to let go and runs itself. Where the settings folder takes no
+// lock file, the lock lies in the meeting folder. Bringing the window to the front is the
+// caller's, through onStart; so is the process's end.
 #pragma once
 
 #include "platform/base/FileDescriptor.h"
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class SingleCopy {
 public:
@@ -46,28 +48,29 @@ public:
 
 private:
     enum class Answer { Taken, Ending, NoSocket, Silent };
-    Answer ask(std::string& reply);
-    std::string socketName() const;
+    Answer ask(const std::string& socket, std::string& reply);
     bool listen();
     void serve();
     void answer(int peer);
+    std::string taken() const;
     bool ending() const;
     void letGo();
     void say(const std::string& text) const;
 
     std::string m_display;
     std::string m_settings;
-    std::string m_shownFolder;
-    std::string m_name; // of the lock; the socket's ends in ".socket" instead of ".lock"
-    bool m_meets = false;
-    FileDescriptor m_folder;
+    FileDescriptor m_lockFolder; // the settings file's, or the meeting folder
+    std::string m_lockName;
     LockFile m_lock;
+    FileDescriptor m_meetFolder;
+    std::string m_meetPath;
+    std::string m_socketName;
     FileDescriptor m_listener;
     FileDescriptor m_wake[2];
     std::thread m_thread;
-    std::mutex m_mutex; // guards the files and the listener, which the thread may let go
+    std::mutex m_mutex; // guards the files, the listener and the starts that wait for the window
     std::function<void()> m_onStart;
-    int m_pendingStarts = 0;
+    std::vector<FileDescriptor> m_waiting;
     std::atomic<bool> m_ending{false};
     std::atomic<int> m_hangUp{-1};
 };

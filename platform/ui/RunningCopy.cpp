@@ -26,6 +26,8 @@ std::string displayName()
     if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) {
         // ":0.0" is screen 0 of display ":0", where a window of ":0" is too.
         std::string name = x11;
+        if (name.starts_with("unix:")) // the local socket, as ":0" is
+            name.erase(0, 4);
         const size_t colon = name.rfind(':');
         if (const size_t dot = name.rfind('.');
             colon != std::string::npos && dot > colon && dot != std::string::npos)

@@ -116,22 +116,62 @@ TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
         EXPECT_TRUE(eventually([&] { return starts == 1; }));
         SingleCopy otherFile("X display :1");
         EXPECT_EQ(otherFile.Claim(settings.file("Wecker.INI")), SingleCopy::Outcome::Run);
-        EXPECT_EQ(namesIn(runtime.path()).size(), 4u); // a lock and a socket each
+        EXPECT_EQ(namesIn(runtime.path()).size(), 2u); // a socket each
+        EXPECT_EQ(namesIn(settings.path()),
+                  (std::set<std::string>{".Tolvane.INI.running", ".Wecker.INI.running"}));
     }
     EXPECT_EQ(starts, 1);
     EXPECT_TRUE(namesIn(runtime.path()).empty()) << "left behind";
+    EXPECT_TRUE(namesIn(settings.path()).empty()) << "left behind";
 }
 
-// A start that comes before the window is up is not lost: the window hears of it once it is.
-TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpIsDeliveredOnceItIs)
+// Starts in other environments meet the copy too: the lock beside the settings file names its
+// socket, wherever that is.
+TEST_F(SingleCopyTest, AStartInAnotherEnvironmentMeetsTheCopy)
 {
     SingleCopy first("X display :1");
     ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
-    SingleCopy second("X display :1");
-    EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
-    int starts = 0;
-    first.OnStart([&] { ++starts; });
-    EXPECT_EQ(starts, 1);
+    first.OnStart([] {});
+    TempDir temporary;
+    EnvGuard tmpdir("TMPDIR", temporary.path());
+    const std::string open = runtime.file("open");
+    fs::create_directory(open);
+    ::chmod(open.c_str(), 0755);
+    for (const std::optional<std::string>& elsewhere :
+         {std::optional<std::string>(), std::optional<std::string>(open)}) {
+        EnvGuard place("XDG_RUNTIME_DIR", elsewhere);
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver)
+            << (elsewhere ? "a runtime folder that is refused" : "no runtime folder");
+    }
+}
+
+// A start that comes before the window is up is not lost: the window hears of it once it is.
+// A start that comes before the copy's window is up waits for it: it is taken over once the
+// window is up, or runs itself when the copy ends without one.
+TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
+{
+    for (const bool windowComesUp : {true, false}) {
+        SCOPED_TRACE(windowComesUp ? "the window comes up" : "the copy ends first");
+        SingleCopy first("X display :1");
+        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+        std::optional<SingleCopy::Outcome> outcome;
+        std::thread start([&] {
+            SingleCopy second("X display :1");
+            outcome = second.Claim(file);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int starts = 0;
+        if (windowComesUp)
+            first.OnStart([&] { ++starts; });
+        else
+            first.Release();
+        start.join();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome,
+                  windowComesUp ? SingleCopy::Outcome::HandedOver : SingleCopy::Outcome::Run);
+        EXPECT_EQ(starts, windowComesUp ? 1 : 0);
+    }
 }
 
 // A copy that is ending takes no start over; the start waits for it to let go, then runs.
@@ -159,6 +199,7 @@ TEST_F(SingleCopyTest, ACopyWhoseDisplayHungUpLetsGoAtOnce)
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     SingleCopy first("X display :1");
     ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+    first.OnStart([] {});
     first.EndOnHangUp(pair[0]);
     SingleCopy second("X display :1");
     EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver) << "while the display is up";
@@ -220,6 +261,7 @@ TEST_F(SingleCopyTest, WithoutARuntimeFolderTheyMeetInAPrivateFolderOfTheirOwn)
     {
         SingleCopy first("X display :1");
         ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+        first.OnStart([] {});
         struct stat st;
         ASSERT_EQ(::lstat(own.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -173,6 +173,14 @@ case_one_copy_for_every_spelling() {
         [ $status = 0 ] || fail "$spelling: the second start ended with status $status: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "$spelling: $(windows_named Tolvane) windows"
     done
+    # Starts in other environments: another runtime folder, none, or one that is refused.
+    mkdir -m 700 "$work/runtime" && mkdir -m 755 "$work/open_runtime"
+    for spelling in "XDG_RUNTIME_DIR=$work/runtime" "XDG_RUNTIME_DIR=$work/open_runtime" \
+        "TMPDIR=$work/runtime"; do
+        env XDG_CONFIG_HOME="$work" "$spelling" "$program" >"$work/second" 2>&1 ||
+            fail "$spelling: the second start ended with status $?: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "$spelling: $(windows_named Tolvane) windows"
+    done
     mkdir "$work/bound"
     if mount --bind "$work" "$work/bound" 2>/dev/null; then
         mounts+=("$work/bound")
@@ -185,12 +193,44 @@ case_one_copy_for_every_spelling() {
             fail "from another network namespace: status $?: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "from another network namespace: a second window"
     fi
+    # A private /tmp, as a sandbox gives, hides the copy's socket: it cannot be reached, and is
+    # not run beside.
+    if unshare --mount true 2>/dev/null; then
+        env XDG_CONFIG_HOME="$work" unshare --mount sh -c \
+            'mount -t tmpfs tmpfs "$1" && exec "$0"' "$program" "${TMPDIR:-/tmp}/tolvane-$(id -u)" >"$work/second" 2>&1
+        status=$?
+        [ $status = 1 ] || fail "with a private /tmp: status $status: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "with a private /tmp: a second window"
+    fi
     config=$work/other launch
     wait_for 20 windows_are Tolvane 2 || fail "another settings file did not run beside"
     keys "$main" Escape
     wait_exit $first || fail "Escape did not end the first copy"
     kill -TERM $app
     wait_exit $app || fail "the other copy did not end"
+}
+
+# A settings folder that is not there yet, and a settings file that links to a file not made
+# yet, are the same file for every start.
+case_one_copy_before_the_file_exists() {
+    mkdir -p "$work/target" "$work/linked"
+    ln -s "$work/target/Tolvane.INI" "$work/linked/Tolvane.INI"
+    local first main
+    for how in missing_folder dangling_link; do
+        case $how in
+        missing_folder) config=$work/later launch ;;
+        dangling_link) config=$work/linked launch ;;
+        esac
+        first=$app
+        main=$(window Tolvane) || fail "$how: no window"
+        case $how in
+        missing_folder) env XDG_CONFIG_HOME="$work/later/" "$program" >"$work/second" 2>&1 ;;
+        dangling_link) env XDG_CONFIG_HOME="$work/target" "$program" >"$work/second" 2>&1 ;;
+        esac || fail "$how: the second start ended with status $?: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
+        keys "$main" Escape
+        wait_exit $first || fail "$how: Escape did not end the program"
+    done
 }
 
 # A start that meets a copy that is ending waits for it and then runs itself: after SIGTERM
@@ -263,10 +303,11 @@ case_a_start_from_another_display() {
     wait_exit $first || fail "Escape did not end the program"
 }
 
-# A copy that does not answer (stopped) is not run beside: the start says so and ends with 1.
+# A copy that does not answer (stopped, or still waiting for a display that does not answer)
+# is not run beside: the start says so and ends with 1.
 case_a_start_meets_a_stopped_copy() {
     launch
-    local first=$app main status
+    local first=$app main status stalled
     main=$(window Tolvane) || fail "no window"
     kill -STOP $first
     env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1
@@ -277,7 +318,23 @@ case_a_start_meets_a_stopped_copy() {
     windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
     keys "$main" Escape
     wait_exit $first || fail "Escape did not end the program"
+    # The copy waits for its stopped display: a start from a display that works is not taken
+    # over by a copy that has no window yet.
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stalled" >/dev/null 2>&1 &
+    stalled=$!
+    wait_for 10 test -s "$work/stalled" || fail "no second display"
+    kill -STOP $stalled
+    DISPLAY=:$(head -1 "$work/stalled") launch
+    first=$app
+    wait_for 5 test -e "$work/.Tolvane.INI.running" || fail "the copy did not start"
+    env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1
+    status=$?
+    kill -CONT $stalled
+    [ $status = 1 ] || fail "the start beside a copy without a window ended with status $status"
+    kill -TERM $first
+    wait_for 10 program_gone_pid $first || fail "the copy on the stalled display did not end"
 }
+program_gone_pid() { ! kill -0 "$1" 2>/dev/null; }
 
 # A meeting place that another user made is not used: one line says so, and a lock beside the
 # settings file still keeps a second copy out, which says so and ends with status 1.
