@@ -78,6 +78,11 @@ int main(int argc, char** argv)
 {
     const std::string path = modulePath();
     const std::string name = path.substr(path.rfind('/') + 1);
+    // Its commands, settings and display would be another user's with this one's rights.
+    if (::getuid() != ::geteuid() || ::getgid() != ::getegid()) {
+        std::fprintf(stderr, "%s: refuses to run setuid or setgid.\n", name.c_str());
+        return 1;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "%s: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start "

@@ -40,7 +40,7 @@ else
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
         help_viewer \
         command_line_ignored \
-        screen_reader decorations_under_openbox wayland display_unreachable autostart_entry \
+        screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
         xsmp_logout
     # The timed cases last longer than a minute; one of them keeps every core busy.
     run_batch daily_start daily_start_under_load

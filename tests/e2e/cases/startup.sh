@@ -86,6 +86,25 @@ case_command_line_ignored() {
     wait_exit $app || fail "Escape did not end the program"
 }
 
+# A copy made setuid or setgid refuses to run: one line, status 1, nothing touched.
+case_setuid_refused() {
+    [ "$(id -u)" = 0 ] || skip "only root can run a program as another user"
+    local mode status
+    for mode in u+s g+s; do
+        cp "$program" "$work/Tolvane" && chmod 755 "$work/Tolvane" && chmod "$mode" "$work/Tolvane"
+        chmod 711 "$work"
+        setpriv --reuid=65534 --regid=65534 --clear-groups env XDG_CONFIG_HOME="$work" \
+            "$work/Tolvane" >"$work/stdout" 2>&1
+        status=$?
+        chmod 700 "$work"
+        [ $status = 1 ] || fail "$mode: ended with status $status"
+        grep -qx "Tolvane: refuses to run setuid or setgid." "$work/stdout" ||
+            fail "$mode: said $(cat "$work/stdout")"
+        [ -e "$work/Tolvane.INI" ] && fail "$mode: settings were written"
+    done
+    true
+}
+
 # A display that is named but cannot be opened: one line naming it, status 1, the settings
 # untouched.
 case_display_unreachable() {
