@@ -10,6 +10,8 @@
 #include <gtest/gtest-spi.h>
 
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ui_testing;
 
@@ -126,6 +128,50 @@ TEST(HelpViewer, OpensAtTheTopicComesBackToItAndClosesOnQuit)
     ASSERT_NE(openViewer(), nullptr);
     EXPECT_TRUE(openViewer()->toPlainText().contains("U.html"))
         << openViewer()->toPlainText().toStdString();
+    EXPECT_TRUE(viewer.WinHelp(nullptr, "", HELP_QUIT, 0));
+}
+
+// The viewer reads regular files only: a link to a device, a FIFO, a folder or nothing gives a
+// page that names the file and says why, and waits on none of them; a regular file is shown.
+TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
+{
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("T.html"),
+                               "<html><head><title>T Help</title></head><body>"
+                               "<h2><a name=\"0x20066\"></a>Main</h2></body></html>");
+    testing_support::writeFile(dir.file("other.html"), "<p>another page</p>");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    HelpViewer viewer;
+    EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("T.HLP").c_str(), HELP_CONTEXT, 0x20066));
+    QTextBrowser* shown = openViewer();
+    ASSERT_NE(shown, nullptr);
+    const struct {
+        std::string target;
+        const char* reason;
+    } rows[] = {
+        {"/dev/zero", "keine gewöhnliche Datei"},
+        {dir.file("fifo"), "keine gewöhnliche Datei"},
+        {dir.path(), "keine gewöhnliche Datei"},
+        {dir.file("missing.html"), "nicht vorhanden"},
+    };
+    for (const auto& row : rows) {
+        shown->setSource(QUrl::fromLocalFile(QString::fromStdString(row.target)));
+        const QString page = shown->toPlainText();
+        EXPECT_TRUE(page.contains(QString::fromStdString(row.target)) &&
+                    page.contains(QString::fromUtf8(row.reason)))
+            << row.target << ": " << page.toStdString();
+    }
+    shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("other.html"))));
+    EXPECT_TRUE(shown->toPlainText().contains("another page"))
+        << shown->toPlainText().toStdString();
+    // The document itself unreadable (permissions do not bind root).
+    if (::geteuid() != 0) {
+        ::chmod(dir.file("T.html").c_str(), 0);
+        EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("T.HLP").c_str(), HELP_CONTEXT, 0x20066));
+        EXPECT_TRUE(shown->toPlainText().contains("T.html") &&
+                    shown->toPlainText().contains("kann nicht gelesen werden"))
+            << shown->toPlainText().toStdString();
+    }
     EXPECT_TRUE(viewer.WinHelp(nullptr, "", HELP_QUIT, 0));
 }
 
