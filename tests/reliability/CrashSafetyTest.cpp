@@ -132,4 +132,54 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
                 static_cast<long long>(window.count()));
 }
 
+// On a file system without locks, or without unnamed files, a killed save still leaves the
+// old file or the new one whole. Without unnamed files the next save removes what a killed one
+// left; without locks nothing is removed, as a live save and a dead one look alike.
+TEST(CrashSafety, WithoutLocksOrUnnamedFilesAKilledSaveLosesNothing)
+{
+    const std::string a = savedFile(std::string(100000, 'a'), 1, 0);
+    const std::string b = savedFile(std::string(100000, 'b'), 2, 1);
+    for (const char* refused : {"tmpfile", "flock", "flock,tmpfile"}) {
+        SCOPED_TRACE(refused);
+        TempDir dir;
+        EnvGuard config("XDG_CONFIG_HOME", dir.path());
+        const std::string file = dir.file("Tolvane.INI");
+        writeFile(file, a);
+        std::mt19937 random(2026);
+        std::chrono::microseconds window(20000);
+        int afterOne = 0;
+        int leftAtTheEnd = 0;
+        for (int trial = 0; trial < 100 || afterOne < 20; ++trial) {
+            ASSERT_LT(trial, 1000) << "the kills never fell after a whole save";
+            Kill outcome;
+            {
+                EnvGuard preload("LD_PRELOAD", TOLVANE_REFUSE);
+                EnvGuard refuse("REFUSE", refused);
+                outcome = killAfter(std::chrono::microseconds(
+                    random() % static_cast<unsigned long>(window.count())));
+            }
+            ASSERT_GE(outcome.finishedSaves, 0) << "the save loop could not be started";
+            afterOne += outcome.finishedSaves > 0;
+            window = outcome.finishedSaves == 0  ? window * 5 / 4
+                     : outcome.finishedSaves > 2 ? window * 4 / 5
+                                                 : window;
+            const std::string now = readFile(file);
+            ASSERT_TRUE(now == a || now == b)
+                << "trial " << trial << ": " << now.size() << " bytes";
+            int left = 0;
+            for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+                if (entry.path() != file) {
+                    ASSERT_TRUE(entry.path().filename().string().starts_with(".Tolvane.INI.save-"))
+                        << entry.path();
+                    ++left;
+                }
+            if (std::string(refused) == "tmpfile") {
+                ASSERT_LE(left, 1) << "a save did not remove what the killed one before it left";
+            }
+            leftAtTheEnd = left;
+        }
+        std::printf("refusing %s: %d files of killed saves at the end\n", refused, leftAtTheEnd);
+    }
+}
+
 } // namespace
