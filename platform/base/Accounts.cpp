@@ -27,3 +27,8 @@ bool Accounts::groupIsPrivate(gid_t gid)
     ::endpwent();
     return known[gid] = alone;
 }
+
+bool Accounts::othersCanWrite(const struct stat& st)
+{
+    return (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !groupIsPrivate(st.st_gid));
+}

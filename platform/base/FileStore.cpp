@@ -55,12 +55,9 @@ bool trustedOwner(uid_t owner)
     return owner == ::geteuid() || owner == 0;
 }
 
-// Someone else can write what the world can write, or a group that has a member besides the
-// user (and root).
 bool writableByOthers(const struct stat& st)
 {
-    return (st.st_mode & S_IWOTH) ||
-           ((st.st_mode & S_IWGRP) && !Seam<Accounts>::current().groupIsPrivate(st.st_gid));
+    return Seam<Accounts>::current().othersCanWrite(st);
 }
 
 // Every folder on the way to a file, and every link among them, is the user's or root's, and

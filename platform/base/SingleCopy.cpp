@@ -1,7 +1,10 @@
 #include "platform/base/SingleCopy.h"
 
+#include "platform/base/Accounts.h"
 #include "platform/base/EndRequest.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/RetryOnInterrupt.h"
+#include "platform/base/Seam.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -188,20 +192,58 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
     }
     m_lockFolder = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     m_lockName = "." + settingsFile.substr(settingsFile.find_last_of('/') + 1) + ".running";
-    bool beside = true;
+    // Where others can write the folder, they could remove the lock file; where it takes no
+    // lock file (read-only, a name another user took first), the folder itself is locked, the
+    // same for every start; only a folder that cannot be had leaves the meeting folder's lock.
+    struct stat folderStat;
+    Place place =
+        !m_lockFolder || ::fstat(m_lockFolder.get(), &folderStat) != 0 ? Place::Meeting
+        : Seam<Accounts>::current().othersCanWrite(folderStat) && !(folderStat.st_mode & S_ISVTX)
+            ? Place::Folder
+            : Place::Beside;
+    const auto toMeeting = [&] {
+        place = Place::Meeting;
+        m_lockFolder = FileDescriptor(::fcntl(m_meetFolder.get(), F_DUPFD_CLOEXEC, 0));
+        m_lockName = std::string("tolvane-") + hash + ".running";
+    };
+    if (place == Place::Meeting)
+        toMeeting();
     const auto giveUp = steady_clock::now() + kEndingWait;
     for (;;) {
-        const LockFile::Result result = m_lock.tryLock(m_lockFolder.get(), m_lockName);
-        if (result == LockFile::Result::Unlockable && beside && meets) {
-            // A folder that takes no lock file (read-only, or without locks): the meeting
-            // folder's lock instead, which keeps out the starts that meet there.
-            beside = false;
-            m_lockFolder = FileDescriptor(::fcntl(m_meetFolder.get(), F_DUPFD_CLOEXEC, 0));
-            m_lockName = std::string("tolvane-") + hash + ".running";
+        LockFile::Result result = LockFile::Result::Unlockable;
+        switch (place) {
+        case Place::Beside:
+            result = m_lock.tryLock(m_lockFolder.get(), m_lockName);
+            break;
+        case Place::Folder:
+            if (RetryOnInterrupt([&] { return ::flock(m_lockFolder.get(), LOCK_EX | LOCK_NB); }) ==
+                0) {
+                m_folderLock = std::move(m_lockFolder);
+                result = LockFile::Result::Held;
+            } else if (errno == EWOULDBLOCK) {
+                result = LockFile::Result::Busy;
+            }
+            break;
+        case Place::Meeting:
+            if (meets)
+                result =
+                    m_lock.tryLock(m_meetFolder.get(), std::string("tolvane-") + hash + ".running");
+            break;
+        }
+        if (result == LockFile::Result::Unlockable && place != Place::Meeting) {
+            if (place == Place::Beside && m_lockFolder)
+                place = Place::Folder;
+            else
+                toMeeting();
             continue;
         }
-        if (result == LockFile::Result::Unlockable)
-            return Outcome::Run; // nothing here can keep a second copy out
+        if (result == LockFile::Result::Unlockable) {
+            say("nothing keeps a second copy for " + m_settings +
+                " out: its folder takes no "
+                "lock, and " +
+                m_meetPath + " is not used: " + problem + ".");
+            return Outcome::Run;
+        }
         if (result == LockFile::Result::Held) {
             if (!meets)
                 say(m_meetPath + " is not used to meet other copies: " + problem +
@@ -211,12 +253,15 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
                                      (meets && listen() ? m_meetPath + "/" + m_socketName : "") +
                                      "\n";
             // A killed copy's file may still hold its text.
-            if (::ftruncate(m_lock.fd(), 0) == 0) [[maybe_unused]]
+            if (m_lock.held() && ::ftruncate(m_lock.fd(), 0) == 0) [[maybe_unused]]
                 const ssize_t written = ::pwrite(m_lock.fd(), text.data(), text.size(), 0);
             return Outcome::Run;
         }
-        // Held by another copy: "PID SOCKET", empty for a moment while that copy starts.
-        const std::string held = LockFile::content(m_lockFolder.get(), m_lockName);
+        // Held by another copy: "PID SOCKET", empty for a moment while that copy starts. A
+        // locked folder holds no text: its copy listens where this start would.
+        const std::string held =
+            place == Place::Folder ? (meets ? "? " + m_meetPath + "/" + m_socketName + "\n" : "?\n")
+                                   : LockFile::content(m_lockFolder.get(), m_lockName);
         const std::string holder = "process " + firstWord(held);
         const size_t space = held.find(' ');
         const std::string socket =
@@ -418,4 +463,5 @@ void SingleCopy::letGo()
     }
     m_waiting.clear();
     m_lock.release();
+    m_folderLock.reset();
 }

@@ -48,6 +48,9 @@ public:
 
 private:
     enum class Answer { Taken, Ending, NoSocket, Silent };
+    // Where the lock is: a file beside the settings file, the settings folder itself, or a
+    // file in the meeting folder.
+    enum class Place { Beside, Folder, Meeting };
     Answer ask(const std::string& socket, std::string& reply);
     bool listen();
     void serve();
@@ -62,6 +65,7 @@ private:
     FileDescriptor m_lockFolder; // the settings file's, or the meeting folder
     std::string m_lockName;
     LockFile m_lock;
+    FileDescriptor m_folderLock; // the settings folder, when it is what is locked
     FileDescriptor m_meetFolder;
     std::string m_meetPath;
     std::string m_socketName;

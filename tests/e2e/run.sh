@@ -25,7 +25,7 @@ if [ $# -gt 0 ]; then
 else
     run_batch first_run enter_runs_and_blocks hour_24 renamed_executable every_close_saves \
         installed_program one_copy_per_settings_file one_copy_for_every_spelling \
-        one_copy_before_the_file_exists \
+        one_copy_before_the_file_exists one_copy_where_no_lock_file_can_be \
         a_start_meets_a_copy_that_is_ending two_starts_at_once a_start_from_another_display \
         a_start_meets_a_stopped_copy meeting_place_made_by_another_user \
         settings_cannot_be_written no_home_no_xdg \

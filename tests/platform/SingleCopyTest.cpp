@@ -1,5 +1,7 @@
 #include "platform/base/SingleCopy.h"
+#include "platform/base/Accounts.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Seam.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sys/socket.h>
@@ -247,6 +250,76 @@ TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheLockAloneKeepsOneCopy)
         first.Release();
         EXPECT_TRUE(namesIn(settings.path()).empty()) << row.name;
         EXPECT_EQ(namesIn(open), std::set<std::string>{}) << row.name;
+    }
+}
+
+// The accounts as a test has them: every group is shared with others.
+class SharedGroups : public Accounts {
+public:
+    bool groupIsPrivate(gid_t) override { return false; }
+};
+
+// A settings folder whose lock file others could take first or remove, or that takes none, is
+// locked itself: a second start is kept out all the same, in this environment or another, and
+// nothing is left in the folder.
+TEST_F(SingleCopyTest, AFolderThatCannotKeepALockFileIsLockedItself)
+{
+    const bool root = ::geteuid() == 0;
+    struct Row {
+        const char* name;
+        bool needsRoot;
+        std::function<void()> make;
+    } rows[] = {
+        {"a folder others in its group can write", false,
+         [&] { ::chmod(settings.path().c_str(), 0770); }},
+        {"a read-only folder", false,
+         [&] {
+             if (root)
+                 ASSERT_EQ(
+                     std::system(("mount --bind '" + settings.path() + "' '" + settings.path() +
+                                  "' && mount -o remount,bind,ro '" + settings.path() + "'")
+                                     .c_str()),
+                     0);
+             else
+                 ::chmod(settings.path().c_str(), 0500);
+         }},
+        {"a sticky folder where another user took the lock's name", true,
+         [&] {
+             ::chmod(settings.path().c_str(), 01777);
+             writeFile(settings.file(".Tolvane.INI.running"), "");
+             ASSERT_EQ(::chown(settings.file(".Tolvane.INI.running").c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && !root)
+            continue;
+        row.make();
+        SharedGroups shared;
+        std::optional<ScopedSeam<Accounts>> groups;
+        if (row.name == rows[0].name)
+            groups.emplace(shared);
+        const std::set<std::string> before = namesIn(settings.path());
+        {
+            SingleCopy first("X display :1");
+            ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+            first.OnStart([] {});
+            EXPECT_EQ(namesIn(settings.path()), before) << "a lock file where it is not safe";
+            SingleCopy second("X display :1");
+            EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
+            if (row.name == rows[1].name) { // once: the wait for an unreachable copy is long
+                EnvGuard elsewhere("XDG_RUNTIME_DIR", std::nullopt);
+                TempDir temporary;
+                EnvGuard tmpdir("TMPDIR", temporary.path());
+                SingleCopy third("X display :1");
+                EXPECT_EQ(third.Claim(file), SingleCopy::Outcome::Refused);
+            }
+        }
+        if (root && row.name == rows[1].name) {
+            EXPECT_EQ(std::system(("umount '" + settings.path() + "'").c_str()), 0);
+        }
+        ::chmod(settings.path().c_str(), 0700);
+        fs::remove(settings.file(".Tolvane.INI.running"));
     }
 }
 

@@ -383,3 +383,38 @@ case_meeting_place_made_by_another_user() {
     done
     true
 }
+
+# Where no lock file can be kept beside the settings (a read-only folder; a sticky folder where
+# another user took the lock's name first), the folder itself keeps a second copy out, also
+# one that starts in another environment and cannot reach the first.
+case_one_copy_where_no_lock_file_can_be() {
+    [ "$(id -u)" = 0 ] || skip "only root can mount and act as another user"
+    local how main status folder
+    mkdir -m 700 "$work/runtime"
+    for how in read_only lock_name_taken; do
+        folder=$work/$how
+        mkdir -p "$folder"
+        printf '[Merker]\nHour=7\n' >"$folder/Tolvane.INI"
+        case $how in
+        read_only)
+            mount --bind "$folder" "$folder" && mounts+=("$folder") &&
+                mount -o remount,bind,ro "$folder" || skip "no mounts here" ;;
+        lock_name_taken)
+            chmod 1777 "$folder" && : >"$folder/.Tolvane.INI.running" &&
+                chown 65534 "$folder/.Tolvane.INI.running" ;;
+        esac
+        config=$folder launch
+        main=$(window Tolvane) || fail "$how: no window"
+        env XDG_CONFIG_HOME="$folder" XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/second" 2>&1
+        status=$?
+        [ $status = 1 ] || fail "$how: a start in another environment ended with status $status"
+        windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
+        env XDG_CONFIG_HOME="$folder" "$program" >"$work/second" 2>&1 ||
+            fail "$how: a start in the same environment ended with status $?: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
+        kill -TERM $app
+        wait_exit $app 5 "$([ $how = read_only ] && echo 1 || echo 0)" || fail "$how: it did not end"
+    done
+    [ "$(stat -c %u "$work/lock_name_taken/.Tolvane.INI.running")" = 65534 ] ||
+        fail "the other user's file was touched"
+}
