@@ -69,6 +69,45 @@ Kill killAfter(std::chrono::microseconds delay)
     return ready ? outcome : Kill{-1};
 }
 
+// The window that kills are drawn from. It grows while kills land before the first save ends
+// and shrinks while they land after several, so it settles where about half land inside the
+// first save and half later, whatever a save costs in the child on this machine, build and load.
+class KillWindow {
+public:
+    std::chrono::microseconds next()
+    {
+        return std::chrono::microseconds(m_random() % static_cast<unsigned long>(m_window.count()));
+    }
+    void learn(int finishedSaves)
+    {
+        if (finishedSaves == 0)
+            m_window =
+                std::min<std::chrono::microseconds>(m_window * 5 / 4, std::chrono::seconds(10));
+        else if (finishedSaves > 2)
+            m_window = std::max<std::chrono::microseconds>(m_window * 4 / 5,
+                                                           std::chrono::microseconds(1000));
+    }
+    long long microseconds() const { return m_window.count(); }
+
+private:
+    std::mt19937 m_random{2026};
+    std::chrono::microseconds m_window{20000};
+};
+
+// What killed saves left beside file: a write killed half way may leave its temporary file,
+// under its marker name only.
+int leftBeside(const TempDir& dir, const std::string& file)
+{
+    int left = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path() != file) {
+            EXPECT_TRUE(entry.path().filename().string().starts_with(".Tolvane.INI.save-"))
+                << entry.path();
+            ++left;
+        }
+    return left;
+}
+
 TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
 {
     const std::string a = savedFile(std::string(100000, 'a'), 1, 0);
@@ -78,12 +117,7 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
     const std::string file = dir.file("Tolvane.INI");
     writeFile(file, a);
 
-    // The kills must fall among the child's saves, however long a save takes in it on this
-    // machine, build and load. The window they are drawn from grows while kills land before
-    // the first save ends and shrinks while they land after several, so it settles where
-    // about half land inside the first save and half later, whatever a save costs.
-    std::mt19937 random(2026);
-    std::chrono::microseconds window(20000);
+    KillWindow window;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     int trials = 0;
     int duringTheFirst = 0; // killed before its first save was through
@@ -91,45 +125,30 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
     int temporaries = 0;
     while ((trials < 200 || duringTheFirst < 50 || afterOne < 50) &&
            std::chrono::steady_clock::now() < deadline) {
-        const auto delay =
-            std::chrono::microseconds(random() % static_cast<unsigned long>(window.count()));
-        const Kill outcome = killAfter(delay);
+        const Kill outcome = killAfter(window.next());
         ASSERT_GE(outcome.finishedSaves, 0) << "the save loop could not be started";
         ++trials;
-        if (outcome.finishedSaves == 0) {
+        if (outcome.finishedSaves == 0)
             ++duringTheFirst;
-            window = std::min<std::chrono::microseconds>(window * 5 / 4, std::chrono::seconds(10));
-        } else {
+        else
             ++afterOne;
-            if (outcome.finishedSaves > 2)
-                window = std::max<std::chrono::microseconds>(window * 4 / 5,
-                                                             std::chrono::microseconds(1000));
-        }
+        window.learn(outcome.finishedSaves);
         const std::string now = readFile(file);
         ASSERT_TRUE(now == a || now == b)
             << "trial " << trials << ": a file of " << now.size() << " bytes that is neither save";
-        // A write killed half way may leave its temporary file, under its marker name only;
-        // the next save, that of the next trial, removes it.
-        int left = 0;
-        for (auto& entry : std::filesystem::directory_iterator(dir.path()))
-            if (entry.path() != file) {
-                ASSERT_TRUE(entry.path().filename().string().starts_with(".Tolvane.INI.save-"))
-                    << entry.path();
-                ++left;
-            }
+        // The next save, that of the next trial, removes what this one left.
+        const int left = leftBeside(dir, file);
         ASSERT_LE(left, 1) << "a save did not remove what the killed one before it left";
         temporaries += left;
     }
     CWinAppProfile app("Tolvane.INI");
     SettingsProfile::Save(ScheduleState{}, app);
-    for (auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(entry.path(), file) << "left after a save";
+    EXPECT_EQ(leftBeside(dir, file), 0) << "left after a save";
     EXPECT_GE(duringTheFirst, 50) << "too few kills fell inside a first save";
     EXPECT_GE(afterOne, 50) << "too few kills fell after a whole save";
     std::printf("%d kills: %d inside the first save, %d after one or more; %d left a temporary "
                 "file; the window settled at %lld us\n",
-                trials, duringTheFirst, afterOne, temporaries,
-                static_cast<long long>(window.count()));
+                trials, duringTheFirst, afterOne, temporaries, window.microseconds());
 }
 
 // On a file system without locks, or without unnamed files, a killed save still leaves the
@@ -145,40 +164,29 @@ TEST(CrashSafety, WithoutLocksOrUnnamedFilesAKilledSaveLosesNothing)
         EnvGuard config("XDG_CONFIG_HOME", dir.path());
         const std::string file = dir.file("Tolvane.INI");
         writeFile(file, a);
-        std::mt19937 random(2026);
-        std::chrono::microseconds window(20000);
+        KillWindow window;
         int afterOne = 0;
-        int leftAtTheEnd = 0;
+        int left = 0;
         for (int trial = 0; trial < 100 || afterOne < 20; ++trial) {
             ASSERT_LT(trial, 1000) << "the kills never fell after a whole save";
             Kill outcome;
             {
                 EnvGuard preload("LD_PRELOAD", TOLVANE_REFUSE);
                 EnvGuard refuse("REFUSE", refused);
-                outcome = killAfter(std::chrono::microseconds(
-                    random() % static_cast<unsigned long>(window.count())));
+                outcome = killAfter(window.next());
             }
             ASSERT_GE(outcome.finishedSaves, 0) << "the save loop could not be started";
             afterOne += outcome.finishedSaves > 0;
-            window = outcome.finishedSaves == 0  ? window * 5 / 4
-                     : outcome.finishedSaves > 2 ? window * 4 / 5
-                                                 : window;
+            window.learn(outcome.finishedSaves);
             const std::string now = readFile(file);
             ASSERT_TRUE(now == a || now == b)
                 << "trial " << trial << ": " << now.size() << " bytes";
-            int left = 0;
-            for (auto& entry : std::filesystem::directory_iterator(dir.path()))
-                if (entry.path() != file) {
-                    ASSERT_TRUE(entry.path().filename().string().starts_with(".Tolvane.INI.save-"))
-                        << entry.path();
-                    ++left;
-                }
+            left = leftBeside(dir, file);
             if (std::string(refused) == "tmpfile") {
                 ASSERT_LE(left, 1) << "a save did not remove what the killed one before it left";
             }
-            leftAtTheEnd = left;
         }
-        std::printf("refusing %s: %d files of killed saves at the end\n", refused, leftAtTheEnd);
+        std::printf("refusing %s: %d files of killed saves at the end\n", refused, left);
     }
 }
 
