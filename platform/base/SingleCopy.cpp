@@ -226,8 +226,7 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
             break;
         case Place::Meeting:
             if (meets)
-                result =
-                    m_lock.tryLock(m_meetFolder.get(), std::string("tolvane-") + hash + ".running");
+                result = m_lock.tryLock(m_lockFolder.get(), m_lockName);
             break;
         }
         if (result == LockFile::Result::Unlockable && place != Place::Meeting) {
@@ -239,9 +238,8 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
         }
         if (result == LockFile::Result::Unlockable) {
             say("nothing keeps a second copy for " + m_settings +
-                " out: its folder takes no "
-                "lock, and " +
-                m_meetPath + " is not used: " + problem + ".");
+                " out: its folder takes no lock, and " + m_meetPath + " is not used: " + problem +
+                ".");
             return Outcome::Run;
         }
         if (result == LockFile::Result::Held) {
@@ -253,8 +251,9 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
                                      (meets && listen() ? m_meetPath + "/" + m_socketName : "") +
                                      "\n";
             // A killed copy's file may still hold its text.
-            if (m_lock.held() && ::ftruncate(m_lock.fd(), 0) == 0) [[maybe_unused]]
-                const ssize_t written = ::pwrite(m_lock.fd(), text.data(), text.size(), 0);
+            if (m_lock.held() && ::ftruncate(m_lock.fd(), 0) == 0 &&
+                ::pwrite(m_lock.fd(), text.data(), text.size(), 0) < 0)
+                say("the lock for " + m_settings + " cannot say where this copy listens.");
             return Outcome::Run;
         }
         // Held by another copy: "PID SOCKET", empty for a moment while that copy starts. A
@@ -262,7 +261,8 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
         const std::string held =
             place == Place::Folder ? (meets ? "? " + m_meetPath + "/" + m_socketName + "\n" : "?\n")
                                    : LockFile::content(m_lockFolder.get(), m_lockName);
-        const std::string holder = "process " + firstWord(held);
+        const std::string pid = firstWord(held);
+        const std::string holder = pid == "?" ? "another process" : "process " + pid;
         const size_t space = held.find(' ');
         const std::string socket =
             space == std::string::npos ? "" : held.substr(space + 1, held.find('\n') - space - 1);
@@ -276,11 +276,10 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
         if (answer == Answer::Taken) {
             // "taken PID DISPLAY"
             const size_t at = reply.find(' ', 6);
-            const std::string pid = reply.substr(6, at - 6);
             const std::string where = at == std::string::npos ? "" : reply.substr(at + 1);
             if (where != m_display)
-                say("already running for " + m_settings + " on " + where + ", process " + pid +
-                    ".");
+                say("already running for " + m_settings + " on " + where + ", process " +
+                    reply.substr(6, at - 6) + ".");
             return Outcome::HandedOver;
         }
         if (answer == Answer::Silent) {
