@@ -39,11 +39,15 @@ static int openWith(const char* name, const char* path, int flags, mode_t mode)
     return real(path, flags, mode);
 }
 
+/* The mode argument, which open takes only when it may create a file. */
+#define MODE_OF(flags)                                                                            \
+    ((flags) & O_CREAT || ((flags) & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0)
+
 int open(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+    const mode_t mode = MODE_OF(flags);
     va_end(arguments);
     return openWith("open", path, flags, mode);
 }
@@ -52,7 +56,7 @@ int open64(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+    const mode_t mode = MODE_OF(flags);
     va_end(arguments);
     return openWith("open64", path, flags, mode);
 }
