@@ -7,11 +7,17 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+// Each group is looked up once: the accounts do not change under a running program often
+// enough to look them up at every read. At namespace scope, so that it outlives the exit
+// handler whose save checks the file again.
+std::map<gid_t, bool> known;
+
+} // namespace
+
 bool Accounts::groupIsPrivate(gid_t gid)
 {
-    // Each group is looked up once: the accounts do not change under a running program often
-    // enough to look them up at every read.
-    static std::map<gid_t, bool> known;
     if (const auto found = known.find(gid); found != known.end())
         return found->second;
     const uid_t me = ::geteuid();

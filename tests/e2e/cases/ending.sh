@@ -109,6 +109,48 @@ case_display_lost_with_an_unusable_settings_file() {
     [ -p "$work/Tolvane.INI" ] || fail "the FIFO was replaced"
 }
 
+# A display lost while a menu or the failed save's box is open, or after a read that looked up
+# the file's group: the exit path runs inside a nested loop or looks the group up again, and
+# touches nothing that the end of the process has taken.
+case_display_lost_with_a_menu_or_box_open() {
+    local how main
+    for how in system_menu edit_menu failed_save_box group_writable; do
+        rm -rf "${work:?}/Tolvane.INI" "$work/blocked"
+        [ $how = system_menu ] || start_display # the last one was killed
+        if [ $how = group_writable ]; then
+            # The user's private group may write it: looked up at the first read, and again
+            # by the exit path's save.
+            printf '[Merker]\nHour=5\n' >"$work/Tolvane.INI"
+            chmod 664 "$work/Tolvane.INI"
+            launch
+        elif [ $how = failed_save_box ]; then
+            : >"$work/blocked" # a file where the settings folder must be: every save fails
+            config=$work/blocked/settings launch
+        else
+            mkfifo "$work/Tolvane.INI" # unusable, so the exit path reports it once more
+            launch
+        fi
+        main=$(window Tolvane) || fail "$how: no main window"
+        case $how in
+        system_menu) click_free_spot "$main" 3 ;;
+        edit_menu) click "$main" IDC_PROGRAM 3 ;;
+        failed_save_box) click "$main" IDOK ;;
+        esac
+        case $how in
+        *_menu) wait_for 5 menu_open || fail "$how: no menu" ;;
+        failed_save_box) failed_save_box "$main" >/dev/null || fail "$how: no box said the save failed" ;;
+        esac
+        kill $xvfb
+        wait_exit $app 10 1 || fail "$how: the program did not end with status 1"
+        case $how in
+        *_menu) [ -p "$work/Tolvane.INI" ] || fail "$how: the FIFO was replaced" ;;
+        group_writable) grep -q '^Hour=5$' "$work/Tolvane.INI" || fail "$how: not saved: $(settings)" ;;
+        esac
+        [ $how = failed_save_box ] || grep -q 'connection to the display was lost' "$work/stdout" ||
+            fail "$how: no line said why"
+    done
+}
+
 # A display lost while a command runs: the program waits for the command, saves, and says so
 # in its own one line.
 case_display_lost_during_a_command() {

@@ -187,3 +187,38 @@ PY
     touch "$work/done"
     wait $terminal
 }
+
+# At a descriptor limit that leaves no room for the window's timer, the user hears of it, and
+# the window works on. The limit is the timer's own descriptor in a normal start.
+case_no_timer_at_the_descriptor_limit() {
+    local main fd size box
+    ! ldd "$program" | grep -q libasan || skip "the sanitizers need descriptors of their own"
+    launch
+    main=$(window Tolvane) || fail "no main window"
+    size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
+    fd=$(for f in /proc/$app/fd/*; do
+        [ "$(readlink "$f")" = 'anon_inode:[timerfd]' ] && basename "$f"
+    done | sort -n | head -1)
+    [ -n "$fd" ] || fail "a normal start has no timer"
+    kill -TERM $app
+    wait_exit $app || fail "SIGTERM did not end the normal start"
+    rm -f "$work/Tolvane.INI"
+    # At this limit Qt could not receive a picture's shared memory; it sends pictures instead.
+    QT_XCB_NO_MITSHM=1 launch bash -c 'ulimit -Sn "$1" && exec "$0"' "$program" "$fd"
+    wait_for 20 windows_are Tolvane 2 || fail "no box beside the window: $(cat "$work/stdout")"
+    grep -q "the window's timer could not be made: Too many open files; the clock and the daily start do not run" \
+        "$work/stdout" || fail "no line said why"
+    for id in $(xdotool search --onlyvisible --name '^Tolvane$'); do
+        [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = "$size" ] &&
+            main=$id || box=$id
+    done
+    [ -n "${box:-}" ] || fail "no box of another size than the window"
+    shot "$box" message
+    prlimit --pid $app --nofile=1024: || fail "could not raise the limit"
+    keys "$box" Return
+    wait_for 5 windows_are Tolvane 1 || fail "the box did not close"
+    keys "$main" ctrl+a 1 2
+    click "$main" IDOK
+    wait_exit $app || fail "OK did not end the program"
+    grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "not saved: $(settings)"
+}
