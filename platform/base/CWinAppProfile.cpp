@@ -32,6 +32,11 @@ void CWinAppProfile::SetProfileName(CString profileName)
     m_pszProfileName = m_strProfileName.GetString();
 }
 
+profile::ReadBatch CWinAppProfile::BatchProfileReads() const
+{
+    return profile::ReadBatch(m_pszProfileName);
+}
+
 profile::WriteBatch CWinAppProfile::BatchProfileWrites() const
 {
     return profile::WriteBatch(m_pszProfileName);

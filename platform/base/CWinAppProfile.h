@@ -6,8 +6,9 @@
 #include "platform/base/WinTypes.h"
 
 namespace profile {
+class ReadBatch;
 class WriteBatch;
-}
+} // namespace profile
 
 class CWinAppProfile {
     CString m_strProfileName; // owns the text that m_pszProfileName points at
@@ -30,6 +31,9 @@ public:
     // Collects the profile writes made until the returned batch is gone and writes them in
     // one replace of the file, keeping other processes' writes out meanwhile.
     profile::WriteBatch BatchProfileWrites() const;
+    // Reads the profile once for every read made until the returned batch is gone, so that
+    // they all come from one version of the file.
+    profile::ReadBatch BatchProfileReads() const;
 
     LPCSTR m_pszProfileName;
 

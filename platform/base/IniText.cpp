@@ -1,6 +1,7 @@
 #include "platform/base/IniText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ini {
 namespace {
@@ -46,6 +47,20 @@ std::string_view unquote(std::string_view v)
     return hasOwnQuotes(v) ? v.substr(1, v.size() - 2) : v;
 }
 
+// Where the first CR or LF at or after begin stands, or the text's size. Two memchr calls:
+// find_first_of would test each byte against the pair in turn, and a long value crawled.
+size_t lineBreakAt(std::string_view text, size_t begin)
+{
+    if (begin >= text.size())
+        return text.size();
+    const char* const first = text.data() + begin;
+    const size_t left = text.size() - begin;
+    const auto* lf = static_cast<const char*>(std::memchr(first, '\n', left));
+    const size_t limit = lf ? static_cast<size_t>(lf - first) : left;
+    const auto* cr = static_cast<const char*>(std::memchr(first, '\r', limit));
+    return begin + (cr ? static_cast<size_t>(cr - first) : limit);
+}
+
 // One line of the text: its content without the line break, and where the next line begins.
 struct Line {
     std::string_view content;
@@ -56,7 +71,7 @@ struct Line {
 // A line ends in LF, CR LF or a lone CR, as Windows reads such files.
 Line lineAt(std::string_view text, size_t begin)
 {
-    const size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+    const size_t end = lineBreakAt(text, begin);
     size_t next = end == text.size() ? end : end + 1;
     if (text.substr(end, 2) == "\r\n")
         ++next;
@@ -113,8 +128,8 @@ Place locate(std::string_view text, std::string_view section, std::string_view k
 // The line break that the text's first line ends in; a new file's lines end in LF.
 std::string_view lineBreakOf(std::string_view text)
 {
-    const size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos || text[end] == '\n')
+    const size_t end = lineBreakAt(text, 0);
+    if (end == text.size() || text[end] == '\n')
         return "\n";
     return text.substr(end, 2) == "\r\n" ? "\r\n" : "\r";
 }
@@ -132,7 +147,7 @@ std::optional<std::string> readValue(std::string_view text, std::string_view sec
 
 bool isStorable(std::string_view value)
 {
-    return value.find_first_of("\r\n") == std::string_view::npos;
+    return lineBreakAt(value, 0) == value.size();
 }
 
 std::string writeValue(std::string_view text, std::string_view section, std::string_view key,

@@ -107,6 +107,13 @@ struct Batch {
 
 std::optional<Failure> lastWriteFailure;
 
+// The text of the file a read batch holds: none while the file is missing or unusable.
+struct HeldRead {
+    int depth = 0;
+    std::string path;
+    std::optional<std::string> text;
+} heldRead;
+
 // The file last reported. At namespace scope, so it outlives every handler that atexit holds:
 // a save at exit may read it after the statics made later are gone.
 std::string reported;
@@ -129,12 +136,14 @@ FileStore::ReadResult readFile(const std::string& path, std::string& bytes, std:
     return result;
 }
 
-bool replaceFile(const std::string& path, const std::string& bytes)
+bool replaceFile(const std::string& path, const ini::EncodedText& file)
 {
     std::string problem;
-    if (Seam<FileStore>::current().replace(path, bytes, problem)) {
+    if (Seam<FileStore>::current().replace(path, ini::encode(file), problem)) {
         if (lastWriteFailure && lastWriteFailure->path == path)
             lastWriteFailure.reset();
+        if (heldRead.depth > 0 && heldRead.path == path) // a read batch reads what was written
+            heldRead.text = file.text;
         return true;
     }
     lastWriteFailure = Failure{path, problem};
@@ -220,7 +229,7 @@ bool WriteBatch::stage(LPCSTR section, LPCSTR key, LPCSTR value)
 {
     if (batch.path != m_path) {
         if (batch.dirty) // a batch over two files: the first lands now
-            replaceFile(batch.path, ini::encode(batch.file));
+            replaceFile(batch.path, batch.file);
         batch.path.clear();
         batch.dirty = false;
         // Replacing a file we cannot read would lose its other lines.
@@ -243,7 +252,24 @@ bool WriteBatch::commit()
     if (!m_outer || !batch.dirty)
         return true;
     batch.dirty = false;
-    return replaceFile(batch.path, ini::encode(batch.file));
+    return replaceFile(batch.path, batch.file);
+}
+
+ReadBatch::ReadBatch(const std::string& fileName)
+{
+    if (heldRead.depth++ > 0)
+        return;
+    heldRead.path = resolvePath(fileName);
+    std::string bytes;
+    std::string problem;
+    if (readFile(heldRead.path, bytes, problem) == FileStore::ReadResult::Ok)
+        heldRead.text = ini::decode(std::move(bytes)).text;
+}
+
+ReadBatch::~ReadBatch()
+{
+    if (--heldRead.depth == 0)
+        heldRead = HeldRead{};
 }
 
 const std::optional<Failure>& writeFailure()
@@ -258,6 +284,8 @@ std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName
     const std::string path = resolvePath(fileName);
     if (batch.depth > 0 && batch.path == path)
         return ini::readValue(batch.file.text, section, key);
+    if (heldRead.depth > 0 && heldRead.path == path)
+        return heldRead.text ? ini::readValue(*heldRead.text, section, key) : std::nullopt;
     std::string bytes;
     std::string problem;
     if (readFile(path, bytes, problem) != FileStore::ReadResult::Ok)

@@ -41,6 +41,17 @@ private:
     bool m_outer = false;
 };
 
+// A batch of profile reads: the file is read and decoded once, when the outermost batch
+// begins, and every read of it inside the batch comes from that one version, whatever
+// replaces the file meanwhile. Batches nest. A write batch's own text goes first.
+class ReadBatch {
+public:
+    explicit ReadBatch(const std::string& fileName);
+    ~ReadBatch();
+    ReadBatch(const ReadBatch&) = delete;
+    ReadBatch& operator=(const ReadBatch&) = delete;
+};
+
 // A write that did not land, and why, in words fit for the user.
 struct Failure {
     std::string path;

@@ -10,6 +10,8 @@ using namespace schedule;
 
 void Load(ScheduleState& state, CWinAppProfile& app)
 {
+    // The four keys come from one read of the file, so they are of one version of it.
+    const auto batch = app.BatchProfileReads();
     state.m_strProgram = app.GetProfileString(kSection, kProgramKey, "");
     state.m_strTime.Empty();
     state.m_nHour = app.GetProfileInt(kSection, kHourKey, 0);

@@ -274,7 +274,13 @@ public:
         ++replaces;
         return FileStore::replace(path, text, problem);
     }
+    ReadResult read(const std::string& path, std::string& bytes, std::string& problem) override
+    {
+        ++reads;
+        return FileStore::read(path, bytes, problem);
+    }
     int replaces = 0;
+    int reads = 0;
 };
 
 TEST_F(ProfileService, ABatchLandsInOneReplaceAndSeesItsOwnWrites)
@@ -291,6 +297,35 @@ TEST_F(ProfileService, ABatchLandsInOneReplaceAndSeesItsOwnWrites)
     }
     EXPECT_EQ(counting.replaces, 1);
     EXPECT_EQ(readFile(path), "[Merker]\nHour=2\nMinute=3\n");
+}
+
+// The file replaced by another program between two reads of a batch: every read of the batch
+// is of the version it began with, and the file was read once. A write inside the batch is
+// read back as written.
+TEST_F(ProfileService, AReadBatchReadsOneVersionOfTheFile)
+{
+    writeFile(path, "[Merker]\nProgram=old\nHour=1\n");
+    CountingStore counting;
+    ScopedSeam<FileStore> seam(counting);
+    {
+        profile::ReadBatch batch("T.INI");
+        EXPECT_EQ(read("Program"), "old");
+        writeFile(path + ".new", "[Merker]\nProgram=new\nHour=2\nMinute=9\n");
+        std::filesystem::rename(path + ".new", path);
+        EXPECT_EQ(read("Hour"), "1");
+        EXPECT_EQ(read("Minute"), "<none>");
+        EXPECT_EQ(GetPrivateProfileIntA("Merker", "Hour", 7, "T.INI"), 1u);
+        EXPECT_EQ(counting.reads, 1);
+        EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Minute", "5", "T.INI"));
+        EXPECT_EQ(read("Minute"), "5");
+        EXPECT_EQ(read("Program"), "new"); // the write read the file anew, and holds that
+    }
+    EXPECT_EQ(read("Hour"), "2"); // after the batch, the file as it is
+    // A missing file reads as missing for the whole batch, though it appears meanwhile.
+    std::filesystem::remove(path);
+    profile::ReadBatch batch("T.INI");
+    writeFile(path, "[Merker]\nHour=3\n");
+    EXPECT_EQ(read("Hour"), "<none>");
 }
 
 // A store whose replace fails as a full disk would.
