@@ -25,11 +25,16 @@ def viewable_window_of(pid):
 
 def one_run(program):
     start = time.monotonic()
-    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     while not viewable_window_of(process.pid):
+        if process.poll() is not None:
+            sys.exit(f"{program} ended before it showed a window: {process.stderr.read().decode()}")
         time.sleep(0.002)
     shown = time.monotonic() - start
     time.sleep(2)
+    if process.poll() is not None:
+        sys.exit(f"{program} ended with status {process.returncode} while measured: "
+                 f"{process.stderr.read().decode()}")
     with open(f"/proc/{process.pid}/status") as status:
         peak = next(int(line.split()[1]) for line in status if line.startswith("VmHWM"))
     process.terminate()

@@ -6,20 +6,26 @@
 #include "platform/ui/IconObject.h"
 #include "platform/ui/RadioButton.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QValidator>
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,13 +37,15 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        static const QRegularExpression lineBreak("[\\r\\n]");
-        const qsizetype lineEnd = input.indexOf(lineBreak);
-        if (lineEnd < 0)
+        // Searched by hand: a regular expression would load and compile its engine at start.
+        const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+        const auto lineBreak = std::find_if(input.cbegin(), input.cend(), isBreak);
+        if (lineBreak == input.cend())
             return Acceptable;
+        const qsizetype lineEnd = lineBreak - input.cbegin();
         // The inserted text ends at the cursor; the text after it was there before.
         QString tail = pos > lineEnd ? input.mid(pos) : QString();
-        tail.remove(lineBreak);
+        tail.removeIf(isBreak);
         input = input.left(lineEnd) + tail;
         pos = static_cast<int>(lineEnd);
         return Acceptable;
@@ -83,6 +91,41 @@ QString staticText(const DialogItemTemplate& item)
     return (item.style & SS_NOPREFIX) ? text : DialogBuilder::withoutMnemonic(text);
 }
 
+// Hex digits of value's bytes in memory order, low digit first, as Qt writes its cache keys.
+template <class T> QString keyDigits(T value)
+{
+    const char* const digits = "0123456789abcdef";
+    QString text;
+    const auto* byte = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof value; ++i)
+        text.append(QLatin1Char(digits[byte[i] & 0xf])).append(QLatin1Char(digits[byte[i] >> 4]));
+    return text;
+}
+
+// The style draws a group box's frame from a picture in Qt's resources that it loads by name
+// alone, and Qt would load every image plugin it has to guess the format of that one PNG.
+// Decoded here with the format named, the picture waits where QPixmap looks first: under the
+// key Qt's own load would give it.
+void preloadGroupFrame()
+{
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
+    const QFileInfo file(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    if (!file.exists())
+        return;
+    QImageReader reader(file.filePath(), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap picture = QPixmap::fromImage(reader.read());
+    if (picture.isNull())
+        return;
+    QPixmapCache::insert(QStringLiteral("qt_pixmap") + file.absoluteFilePath() +
+                             keyDigits(static_cast<uint>(file.lastModified().toSecsSinceEpoch())) +
+                             keyDigits(static_cast<quint64>(file.size())) +
+                             keyDigits(uint{0}), // a pixmap, not a bitmap
+                         picture);
+}
+
 QWidget* createButton(const DialogItemTemplate& item, QWidget* frame)
 {
     const QString text = QString::fromUtf8(item.text);
@@ -91,6 +134,7 @@ QWidget* createButton(const DialogItemTemplate& item, QWidget* frame)
         return new RadioButton(text, frame);
     case BS_GROUPBOX: {
         // A group box lies over the controls it frames and lets their clicks through.
+        preloadGroupFrame();
         auto* group = new QGroupBox(text, frame);
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         return group;

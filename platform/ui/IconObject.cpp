@@ -2,6 +2,7 @@
 
 #include "platform/base/Resources.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,8 +22,12 @@ HICON IconObject::load(UINT id)
     const QImage image = object->pixmap.toImage();
     for (int size : kThemeSizes) {
         QPixmap rendering;
-        if (size >= kFirstDrawnSize)
-            rendering.load(QString(":/icons/%1/%2.png").arg(id).arg(size));
+        if (size >= kFirstDrawnSize) {
+            // Named and not guessed: a guess would load every image plugin Qt has.
+            QImageReader reader(QString(":/icons/%1/%2.png").arg(id).arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            rendering = QPixmap::fromImage(reader.read());
+        }
         object->icon.addPixmap(rendering.isNull() ? QPixmap::fromImage(atSize(image, size))
                                                   : rendering);
     }

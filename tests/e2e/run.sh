@@ -39,7 +39,7 @@ else
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
         help_viewer no_timer_at_the_descriptor_limit \
-        command_line_ignored \
+        command_line_ignored loads_only_what_it_shows \
         screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
         xsmp_logout
     # The timed cases last longer than a minute; one of them keeps every core busy.

@@ -418,3 +418,14 @@ case_one_copy_where_no_lock_file_can_be() {
     [ "$(stat -c %u "$work/lock_name_taken/.Tolvane.INI.running")" = 65534 ] ||
         fail "the other user's file was touched"
 }
+
+# The first window loads nothing it does not show: no image plugin to guess a picture's
+# format, no SVG library, no JPEG library.
+case_loads_only_what_it_shows() {
+    launch
+    window Tolvane >/dev/null || fail "no main window"
+    local extra
+    extra=$(grep -o -E '/(imageformats|iconengines)/[^ ]*|libQt6Svg[^ ]*|libjpeg[^ ]*' \
+        "/proc/$app/maps" | sort -u)
+    [ -z "$extra" ] || fail "loaded at start: $extra"
+}
