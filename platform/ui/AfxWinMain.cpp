@@ -74,7 +74,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int, char**)
 {
     const std::string path = modulePath();
     const std::string name = path.substr(path.rfind('/') + 1);
@@ -101,8 +101,9 @@ int main(int argc, char** argv)
     // A copy already running with the same settings comes to the front in place of this one.
     if (const std::optional<int> status = RunningCopy::Start(app->m_pszProfileName))
         return *status;
-    // The command line is not the program's, nor Qt's: Qt sees the program's name only.
-    std::string qtName = argc > 0 && argv[0] ? argv[0] : name;
+    // The command line is not the program's, nor Qt's: Qt sees the program's name only, the
+    // executable's own and not a link's, as it names the window's class after it.
+    std::string qtName = name;
     char platformOption[] = "-platform";
     char wayland[] = "wayland";
     char* qtArgv[] = {qtName.data(), platformOption, wayland, nullptr};

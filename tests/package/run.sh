@@ -31,6 +31,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-liberation; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# The lower-case names as relative links, and the files only the package carries.
+contents=$(dpkg-deb -c "$deb" | sed -E 's/^([^ ]+ +){5}//')
+for entry in './usr/bin/tolvane -> Tolvane' './usr/share/man/man1/tolvane.1.gz -> Tolvane.1.gz' \
+    ./usr/share/lintian/overrides/tolvane ./usr/share/doc/tolvane/copyright \
+    ./usr/share/doc/tolvane/changelog.gz; do
+    grep -qxF "$entry" <<<"$contents" || fail "the package lacks $entry"
+done
 # Everything lintian can say, pedantic and informational tags too, is for the package to fix.
 lintian -I -E --pedantic --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || true
 grep '^[EWIPX]:' "$work/lintian" && fail "lintian reports tags"
