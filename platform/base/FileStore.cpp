@@ -243,9 +243,20 @@ bool isLeftoverName(const char* name, const std::string& prefix)
     return true;
 }
 
+// Whether another process holds a record lock (fcntl's or lockf's) on any part of fd's file:
+// a program of the user's that keeps such a file open and locked is using it.
+bool recordLocked(int fd)
+{
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+}
+
 // Removes what killed saves left: a save holds the lock on its temporary file from before its
 // name exists until the name is gone, so a file of that name that can be locked has lost its
-// writer. Only the user's own regular files with no other name are taken.
+// writer. Only the user's own regular files with no other name and no lock of any kind are
+// taken.
 void removeLeftovers(const std::string& folder, const std::string& prefix)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -261,6 +272,7 @@ void removeLeftovers(const std::string& folder, const std::string& prefix)
         struct stat named;
         if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
             st.st_nlink == 1 && kernel().flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            !recordLocked(fd.get()) &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_ino == st.st_ino && named.st_dev == st.st_dev)
             ::unlinkat(dirFd, entry->d_name, 0);

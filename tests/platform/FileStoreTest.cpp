@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -72,6 +74,8 @@ TEST_F(FileStoreTest, ASaveRemovesWhatKilledSavesLeftAndNothingThatOnlyLooksLike
                                       ".U.INI.save-abc123",
                                       ".T.INI.new-x1",
                                       ".T.INI.save-busy99",
+                                      ".T.INI.save-posix1",
+                                      ".T.INI.save-ofdlk1",
                                       ".T.INI.save-link12",
                                       "mine"};
     for (const std::string& name : mustStay)
@@ -90,8 +94,33 @@ TEST_F(FileStoreTest, ASaveRemovesWhatKilledSavesLeftAndNothingThatOnlyLooksLike
     const int busy = ::open(dir.file(".T.INI.save-busy99").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(busy, LOCK_EX), 0);
     writeFile(dir.file(".T.INI.save-dead12"), "[Merker]\nHour=");
+    // A program of the user's that holds a record lock on a file is using it: lockf's lock in
+    // another process, and an open file description's lock.
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(dir.file(".T.INI.save-posix1").c_str(), O_RDWR);
+        const bool locked = ::fcntl(fd, F_SETLK, &whole) == 0;
+        (void)!::write(ready[1], locked ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    const int ofd = ::open(dir.file(".T.INI.save-ofdlk1").c_str(), O_RDWR);
+    ASSERT_EQ(::fcntl(ofd, F_OFD_SETLK, &whole), 0);
 
     EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ofd);
+    ::close(ready[0]);
+    ::close(ready[1]);
     ::close(busy);
     EXPECT_EQ(names(), mustStay);
     EXPECT_EQ(readFile(dir.file("T.INI.backup")), "the user's");
