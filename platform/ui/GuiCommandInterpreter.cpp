@@ -1,8 +1,10 @@
 #include "platform/ui/GuiCommandInterpreter.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QObject>
 
 namespace {
@@ -34,10 +36,32 @@ protected:
     }
 };
 
+// The busy pointer over every window of the program for as long as it lives. Qt's X11 backend
+// sends a cursor's change at once, so it shows though no event loop runs during the shell.
+class BusyCursor {
+public:
+    BusyCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    const bool m_shown;
+};
+
 } // namespace
 
 int GuiCommandInterpreter::System(const CString& command)
 {
+    const BusyCursor busy; // taken back on return, after the input below is dropped
     const int status = CommandInterpreter::System(command);
     // The window system's queue holds what arrived while the thread was blocked. Timers and
     // other watched descriptors are left for the loop the handler returns to, so no tick runs

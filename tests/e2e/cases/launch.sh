@@ -44,6 +44,38 @@ case_enter_runs_and_blocks() {
     wait_exit $app || fail "Escape did not end the program"
 }
 
+cursor_image() { /usr/bin/python3 "$here/cursor_image.py"; }
+cursor_is() { [ "$(cursor_image)" = "$1" ]; }
+cursor_is_not() { ! cursor_is "$1"; }
+# Whether the pointer looks the same twice in a row: the program has answered its last move.
+cursor_settled() { local before; before=$(cursor_image) && sleep 0.3 && cursor_is "$before"; }
+
+# While the command runs, the pointer over the blocked window is another than the arrow it was
+# before, and the arrow again once it has ended; the command lasts until it is let go.
+case_busy_pointer_during_a_command() {
+    local wait_while_held='for i in $(seq 200); do [ -e "%s/hold" ] || break; sleep 0.05; done'
+    printf "[Merker]\nProgram=touch \"%s/started\"; $wait_while_held; touch \"%s/done\"\n" \
+        "$work" "$work" "$work" >"$work/Tolvane.INI"
+    touch "$work/hold"
+    launch
+    local main arrow
+    main=$(window Tolvane) || fail "no main window"
+    dialog_units
+    # The free spot between the group box and the buttons, where the pointer is the arrow.
+    xdotool mousemove --window "$main" $(((115 * base_x + 2) / 4)) $(((58 * base_y + 4) / 8))
+    wait_for 5 cursor_settled || fail "the pointer did not settle"
+    arrow=$(cursor_image) || fail "XFixes gave no pointer image"
+    keys "$main" Return
+    wait_for 5 test -e "$work/started" || fail "the command did not start"
+    wait_for 5 cursor_is_not "$arrow" || fail "the pointer stayed the arrow during the command"
+    [ -e "$work/done" ] && fail "the command ended too early"
+    rm "$work/hold"
+    wait_for 15 test -e "$work/done" || fail "the command did not end"
+    wait_for 5 cursor_is "$arrow" || fail "after the command the pointer is not the arrow"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
 # Clicks on "&Start" while its command blocks the window start nothing more: one click, one run.
 case_clicks_during_a_command() {
     printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3\n' "$work" >"$work/Tolvane.INI"
