@@ -3,14 +3,27 @@
 #include "platform/base/WinUser.h"
 #include "platform/ui/QtText.h"
 
+#include "platform/ui/CWnd.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,6 +49,16 @@ QString unreadable(const QString& path)
     return {};
 }
 
+// The file a link leads to: a local file, or one of the program's own resources, or nothing.
+QString fileOf(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (url.scheme() == QLatin1String("qrc"))
+        return QLatin1Char(':') + url.path();
+    return {};
+}
+
 // The document's links lead to other regular files, or, for http and https, to the desktop's
 // browser; nothing else is followed.
 class HelpBrowser : public QTextBrowser {
@@ -47,10 +70,11 @@ protected:
             QDesktopServices::openUrl(url);
             return;
         }
-        if (!url.isLocalFile())
+        const QString file = fileOf(url);
+        if (file.isEmpty())
             return;
-        if (const QString reason = unreadable(url.toLocalFile()); !reason.isEmpty()) {
-            setHtml(problemPage(url.toLocalFile(), reason));
+        if (const QString reason = unreadable(file); !reason.isEmpty()) {
+            setHtml(problemPage(file, reason));
             return;
         }
         QTextBrowser::doSetSource(url, type);
@@ -59,28 +83,180 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override
     {
         const QUrl url = source().resolved(name);
-        if (!url.isLocalFile() || !unreadable(url.toLocalFile()).isEmpty())
-            return {};
+        const QString file = fileOf(url);
+        // Empty, but not nothing: for nothing the document would open the file itself.
+        if (file.isEmpty() || !unreadable(file).isEmpty())
+            return QByteArray();
         return QTextBrowser::loadResource(type, url);
     }
 };
 
-QPointer<QTextBrowser> window;
+// The document as a screen reader knows it: a document whose text it reads and moves its caret
+// through, not the label Qt makes of a text browser.
+class DocumentAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit DocumentAccessible(QTextBrowser* browser)
+        : QAccessibleWidget(browser, QAccessible::Document)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return browser()->documentTitle();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QString text(int start, int end) const override
+    {
+        return cursorOver(start, end).selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    }
+    int characterCount() const override { return browser()->document()->characterCount() - 1; }
+
+    int cursorPosition() const override { return browser()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        browser()->setTextCursor(cursorOver(position, position));
+        browser()->ensureCursorVisible();
+    }
+    int selectionCount() const override { return browser()->textCursor().hasSelection() ? 1 : 0; }
+    void selection(int index, int* start, int* end) const override
+    {
+        const QTextCursor cursor = browser()->textCursor();
+        const bool has = index == 0 && cursor.hasSelection();
+        *start = has ? cursor.selectionStart() : 0;
+        *end = has ? cursor.selectionEnd() : 0;
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { setCursorPosition(cursorPosition()); }
+    void setSelection(int, int start, int end) override
+    {
+        browser()->setTextCursor(cursorOver(start, end));
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const QRect caret = browser()->cursorRect(cursorOver(offset, offset));
+        return QRect(browser()->viewport()->mapToGlobal(caret.topLeft()), caret.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return browser()->cursorForPosition(browser()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int) override { setCursorPosition(start); }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = offset;
+        *end = offset;
+        return {};
+    }
+
+private:
+    QTextBrowser* browser() const { return static_cast<QTextBrowser*>(widget()); }
+
+    // A cursor from start to end, both kept inside the text.
+    QTextCursor cursorOver(int start, int end) const
+    {
+        QTextCursor cursor(browser()->document());
+        const int last = characterCount();
+        cursor.setPosition(std::clamp(start, 0, last));
+        cursor.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+        return cursor;
+    }
+};
+
+QAccessibleInterface* documentFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QTextBrowser"))
+        if (auto* browser = dynamic_cast<HelpBrowser*>(object))
+            return new DocumentAccessible(browser);
+    return nullptr;
+}
+
+// The help's own window: a frame that holds the document, so that a screen reader meets a
+// window and reads the document in it; Escape and Ctrl+W close it, as they close a viewer.
+class HelpWindow : public QMainWindow {
+public:
+    HelpWindow() : browser(new HelpBrowser)
+    {
+        static const bool installed = (QAccessible::installFactory(documentFactory), true);
+        (void)installed;
+        // The keyboard moves a caret through the text, as a screen reader's user reads it.
+        browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+        setCentralWidget(browser);
+        setFocusProxy(browser);
+    }
+
+    // Beside the window that asked, on the side where the screen has room; only the first
+    // time, as the user may have moved it since.
+    void placeBeside(const QWidget* asker)
+    {
+        if (!asker || std::exchange(m_placed, true))
+            return;
+        const QRect beside = asker->frameGeometry();
+        const QScreen* screen = asker->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        constexpr int kGap = 8;
+        const int width = frameGeometry().width();
+        int x = beside.right() + 1 + kGap;
+        if (room.isValid() && x + width > room.right() + 1 &&
+            beside.left() - kGap - width >= room.left())
+            x = beside.left() - kGap - width;
+        int y = beside.top();
+        if (room.isValid())
+            y = std::clamp(y, room.top(),
+                           std::max(room.top(), room.bottom() + 1 - frameGeometry().height()));
+        move(x, y);
+    }
+
+    HelpBrowser* const browser;
+
+protected:
+    // The keys the document leaves alone come here.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Cancel) ||
+            event->keyCombination() == (Qt::CTRL | Qt::Key_W))
+            close();
+        else
+            QMainWindow::keyPressEvent(event);
+    }
+
+private:
+    bool m_placed = false;
+};
+
+QPointer<HelpWindow> window;
 
 // The heading the anchor stands in, to name the topic in the window's title.
-QString topicOf(const QTextDocument& document, const QString& anchor)
+QTextBlock topicOf(const QTextDocument& document, const QString& anchor)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().anchorNames().contains(anchor))
-                return block.text().trimmed();
+                return block;
     return {};
 }
 
-QTextBrowser& viewer()
+HelpWindow& viewer()
 {
     if (!window) {
-        window = new HelpBrowser;
+        window = new HelpWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(560, 480);
     }
@@ -94,11 +270,10 @@ std::vector<std::string> HelpViewer::DocumentPaths(const std::string& helpFile)
     const QFileInfo file(ToQString(helpFile));
     const QString name = file.completeBaseName() + QLatin1String(".html");
     return {FromQString(QDir::cleanPath(file.path() + QLatin1Char('/') + name)),
-            FromQString(
-                QDir::cleanPath(file.path() + QLatin1String("/../share/tolvane/help/") + name))};
+            FromQString(QLatin1String(":/help/") + name)};
 }
 
-BOOL HelpViewer::WinHelp(CWnd*, LPCSTR helpFile, UINT command, DWORD data)
+BOOL HelpViewer::WinHelp(CWnd* asker, LPCSTR helpFile, UINT command, DWORD data)
 {
     if (command == HELP_QUIT) {
         if (window)
@@ -108,37 +283,48 @@ BOOL HelpViewer::WinHelp(CWnd*, LPCSTR helpFile, UINT command, DWORD data)
     if (command != HELP_CONTEXT)
         return FALSE;
     const std::vector<std::string> paths = DocumentPaths(helpFile ? helpFile : "");
-    QTextBrowser& browser = viewer();
+    HelpWindow& help = viewer();
+    QTextBrowser& browser = *help.browser;
     QString title;
     QString found;
+    // The first that is there, whatever it is: what cannot be read is said so.
     for (const std::string& path : paths)
-        if (QFileInfo(ToQString(path)).isFile()) {
+        if (QFileInfo(ToQString(path)).exists()) {
             found = ToQString(path);
             break;
         }
     if (found.isEmpty()) {
         const QString name = QFileInfo(ToQString(paths.front())).fileName();
         browser.setHtml(QString::fromUtf8("<p>Die Hilfedatei <b>%1</b> wurde weder in %2 noch "
-                                          "in %3 gefunden.</p>")
+                                          "unter den eingebauten Dateien gefunden.</p>")
                             .arg(name.toHtmlEscaped(),
-                                 QFileInfo(ToQString(paths.front())).path().toHtmlEscaped(),
-                                 QFileInfo(ToQString(paths.back())).path().toHtmlEscaped()));
+                                 QFileInfo(ToQString(paths.front())).path().toHtmlEscaped()));
         title = QLatin1String("Hilfe");
     } else if (const QString reason = unreadable(found); !reason.isEmpty()) {
         browser.setHtml(problemPage(found, reason));
         title = QLatin1String("Hilfe");
     } else {
         const QString anchor = QString::asprintf("0x%x", static_cast<unsigned>(data));
-        if (browser.source() != QUrl::fromLocalFile(found))
-            browser.setSource(QUrl::fromLocalFile(found));
+        const QUrl document = found.startsWith(QLatin1Char(':'))
+                                  ? QUrl(QLatin1String("qrc") + found)
+                                  : QUrl::fromLocalFile(found);
+        if (browser.source() != document)
+            browser.setSource(document);
         browser.scrollToAnchor(anchor);
         title = browser.documentTitle();
-        if (const QString topic = topicOf(*browser.document(), anchor); !topic.isEmpty())
-            title += QLatin1String(": ") + topic;
+        if (const QTextBlock topic = topicOf(*browser.document(), anchor); topic.isValid()) {
+            title += QLatin1String(": ") + topic.text().trimmed();
+            // A screen reader reads on from the caret: at the topic's heading.
+            QTextCursor caret(topic);
+            browser.setTextCursor(caret);
+        }
     }
-    browser.setWindowTitle(title);
-    browser.show();
-    browser.raise();
-    browser.activateWindow();
+    const QWidget* asking = asker ? asker->Widget() : nullptr;
+    help.setWindowTitle(title);
+    help.setWindowIcon(asking ? asking->windowIcon() : QGuiApplication::windowIcon());
+    help.placeBeside(asking ? asking->window() : nullptr);
+    help.show();
+    help.raise();
+    help.activateWindow();
     return TRUE;
 }

@@ -4,8 +4,10 @@
 # checked state of check boxes and radio buttons, the default push button, and whether a
 # window is showing. Then does
 # what the further arguments say, as a screen reader user would: set:NAME=TEXT replaces the
-# text of the field called NAME, press:NAME presses the button called NAME.
-#   atspi_tree.py NAME SECONDS [set:NAME=TEXT | press:NAME]...
+# text of the field called NAME, press:NAME presses the button called NAME, read:TITLE waits
+# for the window called TITLE and prints it, with the start of each text it holds and the
+# text at its caret.
+#   atspi_tree.py NAME SECONDS [set:NAME=TEXT | press:NAME | read:TITLE]...
 import sys
 import time
 
@@ -13,6 +15,13 @@ import pyatspi
 
 
 def walk(accessible, depth):
+    walk_one(accessible, depth)
+    for child in accessible:
+        if child is not None:
+            walk(child, depth + 1)
+
+
+def walk_one(accessible, depth):
     line = [str(depth), accessible.getRoleName(), accessible.name or ""]
     try:
         action = accessible.queryAction()
@@ -29,9 +38,6 @@ def walk(accessible, depth):
     if depth == 0 and accessible.getState().contains(pyatspi.STATE_SHOWING):
         line.append("showing")
     print("|".join(line), flush=True)
-    for child in accessible:
-        if child is not None:
-            walk(child, depth + 1)
 
 
 def find(accessible, name):
@@ -44,9 +50,34 @@ def find(accessible, name):
     return None
 
 
+def read(accessible, depth):
+    walk_one(accessible, depth)
+    try:
+        text = accessible.queryText()
+        caret = max(text.caretOffset, 0)
+        print("%d|text of %s|%s" % (depth, accessible.getRoleName(),
+                                    text.getText(0, min(text.characterCount, 80)).replace("\n", " ")),
+              flush=True)
+        print("%d|text at the caret|%s" % (depth, text.getText(
+            caret, min(text.characterCount, caret + 80)).replace("\n", " ")), flush=True)
+    except NotImplementedError:
+        pass
+    for child in accessible:
+        if child is not None:
+            read(child, depth + 1)
+
+
 def act(app, command):
     verb, _, rest = command.partition(":")
     name, _, text = rest.partition("=")
+    if verb == "read":
+        for _ in range(50):
+            windows = [w for w in app if w is not None and w.name == name]
+            if windows:
+                read(windows[0], 0)
+                return
+            time.sleep(0.1)
+        raise SystemExit("no window called " + name)
     target = find(app, name)
     if target is None:
         raise SystemExit("nothing called " + name)

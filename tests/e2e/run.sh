@@ -31,14 +31,14 @@ else
         settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
         display_lost_with_an_unusable_settings_file display_lost_with_a_menu_or_box_open \
-        clock_in_the_year_9999 pasted_lines \
+        clock_in_the_year_9999 pasted_lines busy_pointer_during_a_command \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         a_command_reads_the_terminal_from_the_background \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
         groups_links_and_folders_of_others \
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
-        help_viewer no_timer_at_the_descriptor_limit \
+        help_viewer help_for_a_screen_reader no_timer_at_the_descriptor_limit \
         command_line_ignored loads_only_what_it_shows \
         screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
         xsmp_logout

@@ -87,18 +87,18 @@ TEST_F(MainDialog, MnemonicsClickTheirButtons)
 
 namespace {
 
-TEST(HelpViewer, TheDocumentIsBesideTheExecutableOrInTheInstallationsShare)
+TEST(HelpViewer, TheDocumentIsBesideTheExecutableOrInTheProgramsResources)
 {
     EXPECT_EQ(HelpViewer::DocumentPaths("/opt/t/bin/Tolvane.HLP"),
-              (std::vector<std::string>{"/opt/t/bin/Tolvane.html",
-                                        "/opt/t/share/tolvane/help/Tolvane.html"}));
+              (std::vector<std::string>{"/opt/t/bin/Tolvane.html", ":/help/Tolvane.html"}));
     EXPECT_EQ(HelpViewer::DocumentPaths("/home/u/Wecker.HLP").front(), "/home/u/Wecker.html");
 }
 
+// The document of the help window that is open, if one is.
 QTextBrowser* openViewer()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* browser = qobject_cast<QTextBrowser*>(widget); browser && browser->isVisible())
+        if (auto* browser = widget->findChild<QTextBrowser*>(); browser && widget->isVisible())
             return browser;
     return nullptr;
 }
@@ -115,10 +115,10 @@ TEST(HelpViewer, OpensAtTheTopicComesBackToItAndClosesOnQuit)
     EXPECT_TRUE(viewer.WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 0x20066));
     QTextBrowser* shown = openViewer();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->windowTitle(), "T Help: Main");
+    EXPECT_EQ(shown->window()->windowTitle(), "T Help: Main");
     EXPECT_TRUE(viewer.WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 0x20064));
     EXPECT_EQ(openViewer(), shown); // the same window, at the new topic
-    EXPECT_EQ(shown->windowTitle(), "T Help: About");
+    EXPECT_EQ(shown->window()->windowTitle(), "T Help: About");
     EXPECT_TRUE(viewer.WinHelp(nullptr, helpFile.c_str(), HELP_QUIT, 0));
     QTest::qWait(0);
     EXPECT_EQ(openViewer(), nullptr);
@@ -139,7 +139,9 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     testing_support::writeFile(dir.file("T.html"),
                                "<html><head><title>T Help</title></head><body>"
                                "<h2><a name=\"0x20066\"></a>Main</h2></body></html>");
-    testing_support::writeFile(dir.file("other.html"), "<p>another page</p>");
+    // Pictures in a page are read as links are: a FIFO or a device is never opened.
+    testing_support::writeFile(dir.file("other.html"),
+                               "<p>another page</p><img src=\"fifo\"><img src=\"/dev/zero\">");
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     HelpViewer viewer;
     EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("T.HLP").c_str(), HELP_CONTEXT, 0x20066));
@@ -164,6 +166,12 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("other.html"))));
     EXPECT_TRUE(shown->toPlainText().contains("another page"))
         << shown->toPlainText().toStdString();
+    // The document itself a FIFO: named, with the reason, and not waited on.
+    ASSERT_EQ(::mkfifo(dir.file("F.html").c_str(), 0600), 0);
+    EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("F.HLP").c_str(), HELP_CONTEXT, 0x20066));
+    EXPECT_TRUE(shown->toPlainText().contains("F.html") &&
+                shown->toPlainText().contains(QString::fromUtf8("keine gewöhnliche Datei")))
+        << shown->toPlainText().toStdString();
     // The document itself unreadable (permissions do not bind root).
     if (::geteuid() != 0) {
         ::chmod(dir.file("T.html").c_str(), 0);
@@ -173,6 +181,40 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
             << shown->toPlainText().toStdString();
     }
     EXPECT_TRUE(viewer.WinHelp(nullptr, "", HELP_QUIT, 0));
+}
+
+// The help window is a window of the program's: its icon, beside the window that asked and not
+// over it, and closed by Escape or Ctrl+W as well as by the program.
+TEST(HelpViewer, IsAWindowBesideTheAskerWithItsIconThatKeysClose)
+{
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("T.html"), "<html><head><title>T Help</title></head>"
+                                                   "<body><a name=\"0x1\"></a>one</body></html>");
+    const std::string helpFile = dir.file("T.HLP");
+    CDialog asker(IDD_ABOUTBOX);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    HelpViewer viewer;
+    runModal(asker, [&] {
+        QWidget* askerWindow = asker.Widget()->window();
+        askerWindow->setWindowIcon(QIcon(picture));
+        askerWindow->move(100, 100);
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            ASSERT_TRUE(viewer.WinHelp(&asker, helpFile.c_str(), HELP_CONTEXT, 1));
+            QTextBrowser* shown = openViewer();
+            ASSERT_NE(shown, nullptr);
+            QWidget* help = shown->window();
+            EXPECT_NE(help, shown) << "the document is not inside a window";
+            EXPECT_FALSE(help->windowIcon().isNull());
+            EXPECT_FALSE(help->frameGeometry().intersects(askerWindow->frameGeometry()))
+                << "over the window that asked";
+            QTest::keySequence(shown, key);
+            QTest::qWait(0);
+            EXPECT_EQ(openViewer(), nullptr) << key.toString().toStdString() << " did not close it";
+        }
+        asker.EndDialog(IDCANCEL);
+    });
 }
 
 } // namespace

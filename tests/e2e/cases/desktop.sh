@@ -48,25 +48,64 @@ case_titles_in_any_locale() {
 # F1 and "&Help" open the help viewer at the topic of the window in front; it comes to the
 # front again when asked, and closing the main window closes it.
 case_help_viewer() {
-    launch
-    local main about
-    main=$(window Tolvane) || fail "no main window"
-    keys "$main" F1
-    wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "F1 showed no help at its topic"
-    # There is no window manager to keep the help off the main window.
-    xdotool windowmove "$(xdotool search --onlyvisible --name '^Tolvane Help' | head -1)" 400 300
-    open_about_box "$main"
-    about=$(window 'Info über Tolvane') || fail "no about box"
-    keys "$about" F1
-    wait_for 5 windows_are 'Tolvane Help: The about box' 1 || fail "no help at the about box's topic"
-    windows_are 'Tolvane Help: .*' 1 || fail "a second help window"
-    keys "$about" Escape
-    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
-    click "$main" ID_HELP
-    wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "\"&Help\" showed no help"
-    keys "$main" Escape
-    wait_exit $app || fail "Escape did not end the program"
-    windows_are 'Tolvane Help: .*' 0 || fail "the help stayed open"
+    local main about help how
+    for how in bare openbox; do
+        [ $how = openbox ] && start_window_manager openbox
+        launch
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" F1
+        wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "$how: F1 showed no help at its topic"
+        help=$(xdotool search --onlyvisible --name '^Tolvane Help' | head -1)
+        # Beside the main window, not over it, and with the program's icon.
+        wait_for 5 apart "$main" "$help" || fail "$how: the help lies over the main window"
+        [ "$(xprop -id "$help" _NET_WM_ICON | md5sum)" = "$(xprop -id "$main" _NET_WM_ICON | md5sum)" ] &&
+            [ "$(/usr/bin/python3 "$here/window_icon.py" "$help" 256)" -gt 64 ] ||
+            fail "$how: the help window has not the program's icon"
+        [ $how = openbox ] && { keys "$main" Escape; wait_exit $app || fail "Escape did not end"; break; }
+        open_about_box "$main"
+        about=$(window 'Info über Tolvane') || fail "no about box"
+        keys "$about" F1
+        wait_for 5 windows_are 'Tolvane Help: The about box' 1 || fail "no help at the about box's topic"
+        windows_are 'Tolvane Help: .*' 1 || fail "a second help window"
+        keys "$about" Escape
+        wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+        # Escape and Ctrl+W close the help itself.
+        for key in Escape ctrl+w; do
+            click "$main" ID_HELP
+            wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "\"&Help\" showed no help"
+            keys "$(xdotool search --onlyvisible --name '^Tolvane Help' | head -1)" $key
+            wait_for 5 windows_are 'Tolvane Help: .*' 0 || fail "$key did not close the help"
+        done
+        click "$main" ID_HELP
+        wait_for 5 windows_are 'Tolvane Help: The main window' 1 || fail "\"&Help\" showed no help"
+        keys "$main" Escape
+        wait_exit $app || fail "Escape did not end the program"
+        windows_are 'Tolvane Help: .*' 0 || fail "the help stayed open"
+    done
+}
+
+# To a screen reader the help is a window (a frame) holding the document, whose text it reads.
+case_help_for_a_screen_reader() {
+    dbus-run-session -- "$here/with_atspi_bus.sh" bash -c '
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "$2" &
+        app=$!
+        /usr/bin/python3 "$3/atspi_tree.py" Tolvane 20 press:Help \
+            "read:Tolvane Help: The main window" >"$1/tree"
+        kill $app' _ "$work" "$program" "$here" >"$work/stdout" 2>&1
+    local tree
+    tree=$(sed -n '/^0|frame|Tolvane Help: The main window/,$p' "$work/tree")
+    [ -n "$tree" ] || fail "no help frame in"$'\n'"$(cat "$work/tree")"
+    grep -q '^1|document frame|Tolvane Help$' <<<"$tree" || fail "no document in"$'\n'"$tree"
+    grep -q '^1|text at the caret|The main window' <<<"$tree" ||
+        fail "the document cannot be read from its topic in"$'\n'"$tree"
+}
+
+# Whether the windows $1 and $2 do not overlap on the screen.
+apart() {
+    local a b
+    read -r -a a < <(xwininfo -id "$1" | awk '/Absolute upper-left X|Absolute upper-left Y|Width:|Height:/ { printf "%s ", $NF }')
+    read -r -a b < <(xwininfo -id "$2" | awk '/Absolute upper-left X|Absolute upper-left Y|Width:|Height:/ { printf "%s ", $NF }')
+    (( a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] || b[1] + b[3] <= a[1] ))
 }
 
 # A screen reader's view over AT-SPI: roles, names, key bindings and checked states.
