@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An installation into a home folder with `cmake --install`: the lower-case names beside the
 # program and its manual, no files that only the Debian package needs, the program started
-# through its link, and each way of removing it again, which must leave no folder behind but
+# through its link, and its removal by the manifest, which must leave no folder behind but
 # those a desktop has anyway; status 77 when the program cannot be started here.
 #   run.sh BUILD_DIR
 set -euo pipefail
@@ -29,17 +29,8 @@ standard=(
     share/icons/hicolor/256x256/apps
     share/icons/hicolor/scalable/apps
 )
-# The program's own folders, which `xargs rm` cannot remove and the uninstall target does.
-own=(share/tolvane/help share/tolvane/autostart)
 # Files only the Debian package carries.
-packaging=(share/lintian share/doc/tolvane)
-# Each removal: how, a file of the user's put into the installation first (- for none), and
-# the empty folders it may leave besides the standard ones.
-removals=(
-    "xargs|-|${own[*]}"
-    "target|-|"
-    "target|share/tolvane/help/notes.html|"
-)
+packaging=(share/doc/tolvane)
 
 # Installs into a fresh home folder $home; $prefix is its ~/.local.
 install_home() {
@@ -102,26 +93,13 @@ else
     skipped="no Xvfb or xdotool to start the program through its link"
 fi
 
-n=0
-for removal in "${removals[@]}"; do
-    IFS='|' read -r how user_file extra <<<"$removal"
-    n=$((n + 1))
-    install_home "removal$n"
-    if [ "$user_file" != - ]; then
-        echo "mine" >"$prefix/$user_file"
-    fi
-    case $how in
-        xargs) xargs rm <"$work/removal$n.manifest" || fail "xargs rm failed" ;;
-        target) cmake --build "$build" --target uninstall >/dev/null || fail "the uninstall target failed" ;;
-    esac
-    left=$(find "$prefix" ! -type d -printf '%P\n')
-    [ "$left" = "${user_file#-}" ] || fail "$how ($user_file): files left: $left"
-    # shellcheck disable=SC2086 # extra holds several folders on purpose
-    allowed=$(printf '%s\n' "${standard[@]}" $extra | sort)
-    while read -r folder; do
-        grep -qxF "$folder" <<<"$allowed" || fail "$how ($user_file) leaves the folder $folder"
-    done < <(find "$prefix" -mindepth 1 -type d -empty -printf '%P\n')
-done
+install_home removal
+xargs rm <"$work/removal.manifest" || fail "xargs rm failed"
+left=$(find "$prefix" ! -type d -printf '%P\n')
+[ -z "$left" ] || fail "files left: $left"
+while read -r folder; do
+    printf '%s\n' "${standard[@]}" | grep -qxF "$folder" || fail "the removal leaves the folder $folder"
+done < <(find "$prefix" -mindepth 1 -type d -empty -printf '%P\n')
 if [ -n "$skipped" ]; then
     echo "skipped: $skipped"
     exit 77

@@ -34,8 +34,7 @@ done
 # The lower-case names as relative links, and the files only the package carries.
 contents=$(dpkg-deb -c "$deb" | sed -E 's/^([^ ]+ +){5}//')
 for entry in './usr/bin/tolvane -> Tolvane' './usr/share/man/man1/tolvane.1.gz -> Tolvane.1.gz' \
-    ./usr/share/lintian/overrides/tolvane ./usr/share/doc/tolvane/copyright \
-    ./usr/share/doc/tolvane/changelog.gz; do
+    ./usr/share/doc/tolvane/copyright ./usr/share/doc/tolvane/changelog.gz; do
     grep -qxF "$entry" <<<"$contents" || fail "the package lacks $entry"
 done
 # Everything lintian can say, pedantic and informational tags too, is for the package to fix.
@@ -48,10 +47,8 @@ dpkg -L tolvane | sort >"$work/files"
 for section in 'EXIT STATUS' ENVIRONMENT FILES 'SEE ALSO'; do
     zcat /usr/share/man/man1/Tolvane.1.gz | grep -qx "\.SH $section" || fail "the manual has no $section"
 done
-for entry in applications/io.github.tolvane.Tolvane.desktop \
-    tolvane/autostart/io.github.tolvane.Tolvane.desktop; do
-    grep -qx 'TryExec=Tolvane' "/usr/share/$entry" || fail "$entry has no TryExec"
-done
+grep -qx 'TryExec=Tolvane' /usr/share/applications/io.github.tolvane.Tolvane.desktop ||
+    fail "the desktop entry has no TryExec"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!

@@ -33,8 +33,6 @@ case_installed_program() {
     local id=io.github.tolvane.Tolvane size report
     desktop-file-validate "$work/prefix/share/applications/$id.desktop" ||
         fail "the desktop entry is not valid"
-    desktop-file-validate "$work/prefix/share/tolvane/autostart/$id.desktop" ||
-        fail "the autostart entry is not valid"
     report=$(appstreamcli validate --pedantic --no-net "$work/prefix/share/metainfo/$id.metainfo.xml" 2>&1) ||
         fail "the metainfo is not valid: $report"
     grep -q '^[EW]:' <<<"$report" && fail "the metainfo has warnings: $report"
@@ -118,13 +116,13 @@ case_display_unreachable() {
     [ "$(settings)" = $'[Merker]\nHour=7' ] || fail "the settings changed"
 }
 
-# The autostart entry, installed ready to copy, starts the program as a desktop session
+# The desktop entry, copied into the autostart folder, starts the program as a desktop session
 # would: its Exec line, with the field codes the XDG rules allow, run through the shell.
 case_autostart_entry() {
     [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
     cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
-    local entry=$work/prefix/share/tolvane/autostart/io.github.tolvane.Tolvane.desktop command
-    [ -f "$entry" ] || fail "no autostart entry"
+    local entry=$work/prefix/share/applications/io.github.tolvane.Tolvane.desktop command
+    [ -f "$entry" ] || fail "no desktop entry"
     grep -q '^Hidden=true' "$entry" && fail "the entry is hidden"
     command=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ *%[fFuUdDnNickvm]//g')
     [ -n "$command" ] || fail "no Exec line"
