@@ -16,8 +16,8 @@
 #include <QString>
 
 #include <climits>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

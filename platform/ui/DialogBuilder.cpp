@@ -111,7 +111,8 @@ void preloadGroupFrame()
     static bool done = false;
     if (std::exchange(done, true))
         return;
-    const QFileInfo file(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    const QFileInfo file(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
     if (!file.exists())
         return;
     QImageReader reader(file.filePath(), "png");
