@@ -3,6 +3,7 @@
 // group members without making users.
 #pragma once
 
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -14,7 +15,16 @@ public:
     // by having it as primary group. A private group, as Debian makes one for each user.
     virtual bool groupIsPrivate(gid_t gid);
 
-    // Whether someone else can write what st describes: the world, or a group that is not
-    // private.
-    bool othersCanWrite(const struct stat& st);
+    // Whether someone else can write what st describes, the file at path or open as fd: the
+    // world, a group that is not private, or another user or such a group that its access
+    // list (ACL) lets write.
+    bool othersCanWrite(const struct stat& st, const std::string& path);
+    bool othersCanWrite(const struct stat& st, int fd);
+    // Whether the mode alone lets someone else write: the world, or a group not private.
+    bool modeLetsOthersWrite(const struct stat& st);
+
+private:
+    // list is the file's access list as the kernel keeps it in its extended attribute, size
+    // bytes long, or nothing (size < 0) where it has none.
+    bool listLetsOthersWrite(const char* list, ssize_t size);
 };

@@ -55,9 +55,9 @@ bool trustedOwner(uid_t owner)
     return owner == ::geteuid() || owner == 0;
 }
 
-bool writableByOthers(const struct stat& st)
+template <class PathOrFd> bool writableByOthers(const struct stat& st, const PathOrFd& file)
 {
-    return Seam<Accounts>::current().othersCanWrite(st);
+    return Seam<Accounts>::current().othersCanWrite(st, file);
 }
 
 // Every folder on the way to a file, and every link among them, is the user's or root's, and
@@ -72,7 +72,8 @@ bool checkFolderPath(const std::string& folder, std::string& problem)
     }
     std::string done; // the folders checked so far, every link resolved; empty for "/"
     struct stat st;
-    if (::stat("/", &st) != 0 || !trustedOwner(st.st_uid) || writableByOthers(st)) {
+    if (::stat("/", &st) != 0 || !trustedOwner(st.st_uid) ||
+        writableByOthers(st, std::string("/"))) {
         problem = "the folder / can be written by others";
         return false;
     }
@@ -121,9 +122,12 @@ bool checkFolderPath(const std::string& folder, std::string& problem)
             return true; // what uses the path finds that it is not a folder
         if (!trustedOwner(st.st_uid))
             problem = "the folder " + next + " belongs to another user";
-        else if (writableByOthers(st) && !(st.st_mode & S_ISVTX))
+        else if (writableByOthers(st, next) && !(st.st_mode & S_ISVTX))
             problem = "the folder " + next + " can be written by " +
-                      (st.st_mode & S_IWOTH ? "anyone" : "others in its group");
+                      (st.st_mode & S_IWOTH ? "anyone"
+                       : Seam<Accounts>::current().modeLetsOthersWrite(st)
+                           ? "others in its group"
+                           : "others through its access list");
         else {
             done = next;
             continue;
@@ -133,7 +137,9 @@ bool checkFolderPath(const std::string& folder, std::string& problem)
     return true;
 }
 
-bool checkFile(const struct stat& st, std::string& problem)
+// The file that st describes, at path or open as fd, is the user's own regular file.
+template <class PathOrFd>
+bool checkFile(const struct stat& st, const PathOrFd& file, std::string& problem)
 {
     if (S_ISDIR(st.st_mode))
         problem = "it is a folder";
@@ -143,8 +149,10 @@ bool checkFile(const struct stat& st, std::string& problem)
         problem = "it belongs to another user";
     else if (st.st_mode & S_IWOTH)
         problem = "anyone can write it";
-    else if (writableByOthers(st))
-        problem = "others in its group can write it";
+    else if (writableByOthers(st, file))
+        problem = Seam<Accounts>::current().modeLetsOthersWrite(st)
+                      ? "others in its group can write it"
+                      : "its access list lets others write it";
     else
         return true;
     return false;
@@ -174,7 +182,7 @@ bool locate(const std::string& start, Location& where, std::string& problem)
         }
         if (!S_ISLNK(st.st_mode)) {
             where = Location{path, true, st};
-            return checkFile(st, problem);
+            return checkFile(st, path, problem);
         }
         if (!trustedOwner(st.st_uid)) {
             problem = "the link " + path + " belongs to another user";
@@ -362,7 +370,7 @@ FileStore::ReadResult FileStore::read(const std::string& path, std::string& text
         problem = errorText(errno);
         return ReadResult::Failed;
     }
-    if (!checkFile(st, problem))
+    if (!checkFile(st, fd.get(), problem))
         return ReadResult::Failed;
     text.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];

@@ -23,8 +23,15 @@ LockFile::Result LockFile::tryLock(int folder, const std::string& name)
         if (!fd || ::fstat(fd.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
             locked.st_uid != ::geteuid())
             return Result::Unlockable;
-        if (RetryOnInterrupt([&] { return kernel.flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0)
-            return errno == EWOULDBLOCK ? Result::Busy : Result::Unlockable;
+        if (RetryOnInterrupt([&] { return kernel.flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
+            if (errno == EWOULDBLOCK)
+                return Result::Busy;
+            // Where nothing can be locked nobody holds the file: an empty one is this open's
+            // or a leftover's, and goes.
+            if (locked.st_size == 0)
+                ::unlinkat(folder, name.c_str(), 0);
+            return Result::Unlockable;
+        }
         struct stat named;
         if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {

@@ -196,11 +196,11 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
     // lock file (read-only, a name another user took first), the folder itself is locked, the
     // same for every start; only a folder that cannot be had leaves the meeting folder's lock.
     struct stat folderStat;
-    Place place =
-        !m_lockFolder || ::fstat(m_lockFolder.get(), &folderStat) != 0 ? Place::Meeting
-        : Seam<Accounts>::current().othersCanWrite(folderStat) && !(folderStat.st_mode & S_ISVTX)
-            ? Place::Folder
-            : Place::Beside;
+    Place place = !m_lockFolder || ::fstat(m_lockFolder.get(), &folderStat) != 0 ? Place::Meeting
+                  : Seam<Accounts>::current().othersCanWrite(folderStat, m_lockFolder.get()) &&
+                          !(folderStat.st_mode & S_ISVTX)
+                      ? Place::Folder
+                      : Place::Beside;
     const auto toMeeting = [&] {
         place = Place::Meeting;
         m_lockFolder = FileDescriptor(::fcntl(m_meetFolder.get(), F_DUPFD_CLOEXEC, 0));
@@ -238,8 +238,9 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
         }
         if (result == LockFile::Result::Unlockable) {
             say("nothing keeps a second copy for " + m_settings +
-                " out: its folder takes no lock, and " + m_meetPath + " is not used: " + problem +
-                ".");
+                " out: its folder takes no lock, " +
+                (problem.empty() ? "nor does " + m_meetPath + "."
+                                 : "and " + m_meetPath + " is not used: " + problem + "."));
             return Outcome::Run;
         }
         if (result == LockFile::Result::Held) {

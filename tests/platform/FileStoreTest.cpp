@@ -10,15 +10,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -305,6 +308,88 @@ TEST_F(FileStoreTest, TrustFollowsWhoElseCanWriteOnTheWholeWay)
         writeFile(path, "[Merker]\nHour=1\n");
         ::chmod(path.c_str(), 0644);
         row.make(top);
+        ScriptedAccounts accounts;
+        accounts.shared = row.sharedGroup;
+        ScopedSeam<Accounts> seam(accounts);
+        std::string text;
+        if (!row.refusal) {
+            EXPECT_EQ(load(text), FileStore::ReadResult::Ok) << problem;
+            EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+            continue;
+        }
+        EXPECT_EQ(load(text), FileStore::ReadResult::Failed);
+        EXPECT_NE(problem.find(row.refusal), std::string::npos) << problem;
+        EXPECT_FALSE(save("[Merker]\nHour=2\n"));
+        EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+    }
+}
+
+// Gives where an access list with one entry for user (or group) id with permissions, and the
+// mask; false where the file system keeps no access lists.
+bool setAccessList(const std::string& where, bool group, std::uint32_t id,
+                   std::uint16_t permissions, std::uint16_t mask)
+{
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t kNobody = 0xffffffff;
+    const Entry entries[] = {
+        {0x01, 07, kNobody}, // the owner
+        {group ? std::uint16_t{0x08} : std::uint16_t{0x02}, permissions, id},
+        {0x04, 05, kNobody}, // the owning group
+        {0x10, mask, kNobody},
+        {0x20, 05, kNobody}, // the world
+    };
+    std::string list(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(list.data(), &version, sizeof version);
+    list.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    // The named entries must come in the order of their tags.
+    if (group)
+        std::swap(*reinterpret_cast<Entry*>(list.data() + 4 + sizeof(Entry)),
+                  *reinterpret_cast<Entry*>(list.data() + 4 + 2 * sizeof(Entry)));
+    return ::setxattr(where.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+}
+
+// An access list names who else may write: another user, or a group with other members, makes
+// the file or a folder on the way not the user's own; one that may only read, or whose write
+// the mask takes away, or a private group, does not.
+TEST_F(FileStoreTest, AnAccessListThatLetsOthersWriteIsTrustedNoMoreThanTheMode)
+{
+    struct Row {
+        const char* name;
+        const char* where; // under top, the file being top/a/T.INI
+        bool group;
+        bool sharedGroup;
+        std::uint16_t permissions;
+        std::uint16_t mask;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"another user may write the file", "a/T.INI", false, false, 06, 07,
+         "its access list lets others write it"},
+        {"another user may only read it", "a/T.INI", false, false, 04, 07, nullptr},
+        {"the mask takes another user's write", "a/T.INI", false, false, 06, 05, nullptr},
+        {"a shared group may write it", "a/T.INI", true, true, 06, 07, "others in its group"},
+        {"a private group may write it", "a/T.INI", true, false, 06, 07, nullptr},
+        {"another user may write its folder", "a", false, false, 07, 07,
+         "/a can be written by others through its access list"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string top = dir.file(std::to_string(&row - rows));
+        fs::create_directories(top + "/a");
+        path = top + "/a/T.INI";
+        writeFile(path, "[Merker]\nHour=1\n");
+        ::chmod(path.c_str(), 0644);
+        if (!setAccessList(top + "/" + row.where, row.group, kOtherUser, row.permissions,
+                           row.mask)) {
+            std::cout << "no access lists on this file system (" << std::strerror(errno)
+                      << "): " << row.name << " untried\n";
+            continue;
+        }
         ScriptedAccounts accounts;
         accounts.shared = row.sharedGroup;
         ScopedSeam<Accounts> seam(accounts);

@@ -2,6 +2,7 @@
 #include "platform/base/Accounts.h"
 #include "platform/base/ProfileService.h"
 #include "platform/base/Seam.h"
+#include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,26 @@ TEST_F(SingleCopyTest, AFolderThatCannotKeepALockFileIsLockedItself)
         ::chmod(settings.path().c_str(), 0700);
         fs::remove(settings.file(".Tolvane.INI.running"));
     }
+}
+
+// Where the file system locks nothing, the lock file that could not be locked goes again: the
+// folder keeps nothing of a start, whether the folder itself takes the lock or nothing does.
+TEST_F(SingleCopyTest, WhereNothingCanBeLockedNoLockFileStays)
+{
+    const std::set<std::string> before = namesIn(settings.path());
+    const std::set<std::string> meetingBefore = namesIn(runtime.path());
+    ScriptedSystemCalls kernel;
+    kernel.fail("flock", ENOLCK);
+    ScopedSeam<SystemCalls> seam(kernel);
+    {
+        SingleCopy copy("X display :1");
+        EXPECT_EQ(copy.Claim(file), SingleCopy::Outcome::Run);
+        EXPECT_EQ(namesIn(settings.path()), before);
+    }
+    EXPECT_EQ(namesIn(settings.path()), before);
+    for (const std::string& name : namesIn(runtime.path()))
+        EXPECT_TRUE(meetingBefore.count(name) || name.find(".running") == std::string::npos)
+            << name << " stayed in the meeting folder";
 }
 
 // Without a runtime folder, the copies meet in a folder of the user's own that they make in

@@ -179,14 +179,16 @@ PY
 }
 
 # Whom the trust rule counts as others, with real accounts: a group with a second member, a
-# link or a folder of another user's on the way are refused; the user's private group is not.
+# link or a folder of another user's on the way, an access list that lets another user or a
+# shared group write are refused; the user's private group, a reading entry are not.
 case_groups_links_and_folders_of_others() {
     [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
     local how main config_of used
     getent group tolvshared >/dev/null || groupadd tolvshared
     getent group tolvprivate >/dev/null || groupadd tolvprivate
     id tolvmate >/dev/null 2>&1 || useradd -M -N -G tolvshared tolvmate
-    for how in shared_group private_group link_of_another folder_of_another; do
+    for how in shared_group private_group link_of_another folder_of_another acl_of_another \
+        acl_of_a_shared_group acl_read_only; do
         rm -rf "${work:?}/t" && mkdir -p "$work/t/cfg" "$work/t/theirs/cfg"
         printf '[Merker]\nProgram=touch "%s/ran"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
             "$(date +%-H)" "$(date +%-M)" >"$work/t/cfg/Tolvane.INI"
@@ -201,6 +203,11 @@ case_groups_links_and_folders_of_others() {
         folder_of_another)
             mv "$config_of/Tolvane.INI" "$work/t/theirs/cfg/" && chown 65534 "$work/t/theirs"
             config_of=$work/t/theirs/cfg ;;
+        acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
+        acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
+        acl_read_only)
+            printf '[Merker]\nHour=7\n' >"$config_of/Tolvane.INI"
+            setfacl -m u:tolvmate:r "$config_of/Tolvane.INI" && used=yes ;;
         esac
         rm -f "$work/ran"
         config=$config_of launch
