@@ -2,6 +2,8 @@
 
 #include "platform/base/Accounts.h"
 #include "platform/base/FileDescriptor.h"
+#include "platform/base/PlatformText.h"
+#include "platform/base/Resources.h"
 #include "platform/base/RetryOnInterrupt.h"
 #include "platform/base/Seam.h"
 #include "platform/base/SystemCalls.h"
@@ -74,7 +76,7 @@ bool checkFolderPath(const std::string& folder, std::string& problem)
     struct stat st;
     if (::stat("/", &st) != 0 || !trustedOwner(st.st_uid) ||
         writableByOthers(st, std::string("/"))) {
-        problem = "the folder / can be written by others";
+        problem = FormatText(IDS_FILE_ROOT_OPEN);
         return false;
     }
     for (int links = 0; !rest.empty();) {
@@ -94,14 +96,14 @@ bool checkFolderPath(const std::string& folder, std::string& problem)
         if (::lstat(next.c_str(), &st) != 0) {
             if (errno == ENOENT)
                 return true;
-            problem = "its folder " + next + ": " + errorText(errno);
+            problem = FormatText(IDS_FILE_FOLDER_ERROR, {next, errorText(errno)});
             return false;
         }
         if (S_ISLNK(st.st_mode)) {
             char target[PATH_MAX];
             const ssize_t length = ::readlink(next.c_str(), target, sizeof target);
             if (!trustedOwner(st.st_uid))
-                problem = "the link " + next + " belongs to another user";
+                problem = FormatText(IDS_FILE_LINK_OF_ANOTHER, {next});
             else if (++links > kMaxLinks || length <= 0 || length == sizeof target)
                 problem = errorText(links > kMaxLinks ? ELOOP
                                     : length < 0      ? errno
@@ -121,13 +123,13 @@ bool checkFolderPath(const std::string& folder, std::string& problem)
         if (!S_ISDIR(st.st_mode))
             return true; // what uses the path finds that it is not a folder
         if (!trustedOwner(st.st_uid))
-            problem = "the folder " + next + " belongs to another user";
+            problem = FormatText(IDS_FILE_FOLDER_OF_ANOTHER, {next});
         else if (writableByOthers(st, next) && !(st.st_mode & S_ISVTX))
-            problem = "the folder " + next + " can be written by " +
-                      (st.st_mode & S_IWOTH ? "anyone"
-                       : Seam<Accounts>::current().modeLetsOthersWrite(st)
-                           ? "others in its group"
-                           : "others through its access list");
+            problem = FormatText(st.st_mode & S_IWOTH ? IDS_FILE_FOLDER_WRITABLE_BY_ANYONE
+                                 : Seam<Accounts>::current().modeLetsOthersWrite(st)
+                                     ? IDS_FILE_FOLDER_WRITABLE_BY_GROUP
+                                     : IDS_FILE_FOLDER_WRITABLE_BY_LIST,
+                                 {next});
         else {
             done = next;
             continue;
@@ -142,17 +144,17 @@ template <class PathOrFd>
 bool checkFile(const struct stat& st, const PathOrFd& file, std::string& problem)
 {
     if (S_ISDIR(st.st_mode))
-        problem = "it is a folder";
+        problem = FormatText(IDS_FILE_IS_FOLDER);
     else if (!S_ISREG(st.st_mode))
-        problem = "it is not a regular file";
+        problem = FormatText(IDS_FILE_NOT_REGULAR);
     else if (!trustedOwner(st.st_uid))
-        problem = "it belongs to another user";
+        problem = FormatText(IDS_FILE_OF_ANOTHER);
     else if (st.st_mode & S_IWOTH)
-        problem = "anyone can write it";
+        problem = FormatText(IDS_FILE_WRITABLE_BY_ANYONE);
     else if (writableByOthers(st, file))
-        problem = Seam<Accounts>::current().modeLetsOthersWrite(st)
-                      ? "others in its group can write it"
-                      : "its access list lets others write it";
+        problem = FormatText(Seam<Accounts>::current().modeLetsOthersWrite(st)
+                                 ? IDS_FILE_WRITABLE_BY_GROUP
+                                 : IDS_FILE_WRITABLE_BY_LIST);
     else
         return true;
     return false;
@@ -185,7 +187,7 @@ bool locate(const std::string& start, Location& where, std::string& problem)
             return checkFile(st, path, problem);
         }
         if (!trustedOwner(st.st_uid)) {
-            problem = "the link " + path + " belongs to another user";
+            problem = FormatText(IDS_FILE_LINK_OF_ANOTHER, {path});
             return false;
         }
         char target[PATH_MAX];
@@ -211,19 +213,20 @@ bool makeFolders(const std::string& folder, std::string& problem)
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return true;
-    problem = "its folder " + folder + " cannot be made: " + errorText(error ? error : ENOTDIR);
+    problem =
+        FormatText(IDS_FILE_FOLDER_CANNOT_BE_MADE, {folder, errorText(error ? error : ENOTDIR)});
     return false;
 }
 
 // Root may write anything; a file or folder without any write permission is still read-only
 // to the user who set it so.
-bool checkWritable(const std::string& path, const struct stat& st, const char* what,
+bool checkWritable(const std::string& path, const struct stat& st, UINT readOnly,
                    std::string& problem)
 {
     if (::access(path.c_str(), W_OK) != 0)
         problem = errorText(errno);
     else if ((st.st_mode & 0222) == 0)
-        problem = std::string(what) + " is read-only";
+        problem = FormatText(readOnly);
     else
         return true;
     return false;
@@ -401,8 +404,8 @@ bool FileStore::replace(const std::string& path, const std::string& text, std::s
         problem = errorText(errno);
         return false;
     }
-    if (!checkWritable(folder, folderStat, "its folder", problem) ||
-        (where.exists && !checkWritable(where.path, where.st, "it", problem)))
+    if (!checkWritable(folder, folderStat, IDS_FILE_FOLDER_READ_ONLY, problem) ||
+        (where.exists && !checkWritable(where.path, where.st, IDS_FILE_READ_ONLY, problem)))
         return false;
 
     std::string hidden = ".";

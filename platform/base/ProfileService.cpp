@@ -5,6 +5,8 @@
 #include "platform/base/IniEncoding.h"
 #include "platform/base/IniText.h"
 #include "platform/base/LockFile.h"
+#include "platform/base/PlatformText.h"
+#include "platform/base/Resources.h"
 #include "platform/base/RetryOnInterrupt.h"
 #include "platform/base/Seam.h"
 #include "platform/base/SystemCalls.h"
@@ -124,8 +126,7 @@ void reportUnreadable(const std::string& path, const std::string& problem)
     if (reported == path)
         return;
     reported = path;
-    std::fprintf(stderr, "%s: the settings file %s is not used: %s.\n",
-                 program_invocation_short_name, path.c_str(), problem.c_str());
+    PrintLine(IDS_LINE_SETTINGS_NOT_USED, {program_invocation_short_name, path, problem});
 }
 
 FileStore::ReadResult readFile(const std::string& path, std::string& bytes, std::string& problem)

@@ -6,7 +6,10 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <string>
+#include <string_view>
 
 enum class ControlClass { Button, Edit, Static };
 
@@ -71,4 +74,9 @@ extern const ResourceModule theResourceModule;
 
 const DialogTemplate* FindDialogResource(UINT id);
 LPCSTR FindStringResource(UINT id); // nullptr when absent
+
+// The string resource id with %1 to %9 replaced by args in turn; "" when there is none.
+std::string FormatText(UINT id, std::initializer_list<std::string_view> args = {});
+// Writes the line that string resource id makes of args to standard error.
+void PrintLine(UINT id, std::initializer_list<std::string_view> args);
 const IconResource* FindIconResource(UINT id);

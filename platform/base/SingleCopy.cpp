@@ -2,7 +2,9 @@
 
 #include "platform/base/Accounts.h"
 #include "platform/base/EndRequest.h"
+#include "platform/base/PlatformText.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
 #include "platform/base/RetryOnInterrupt.h"
 #include "platform/base/Seam.h"
 
@@ -39,11 +41,12 @@ bool openPrivate(const std::string& path, FileDescriptor& folder, std::string& p
     folder = FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (!folder || ::fstat(folder.get(), &st) != 0)
-        problem = errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno);
+        problem = errno == ELOOP || errno == ENOTDIR ? FormatText(IDS_PLACE_NOT_A_FOLDER)
+                                                     : std::strerror(errno);
     else if (st.st_uid != ::geteuid())
-        problem = "it belongs to another user";
+        problem = FormatText(IDS_PLACE_OF_ANOTHER_USER);
     else if (st.st_mode & 077)
-        problem = "other users can use it";
+        problem = FormatText(IDS_PLACE_OPEN_TO_OTHERS);
     else
         return true;
     folder.reset();
@@ -57,7 +60,7 @@ bool meetingFolder(FileDescriptor& folder, std::string& path, std::string& probl
     if (runtime && *runtime) {
         path = runtime;
         if (path[0] != '/') {
-            problem = "it is not an absolute path";
+            problem = FormatText(IDS_PLACE_NOT_ABSOLUTE);
             return false;
         }
     } else {
@@ -170,7 +173,7 @@ SingleCopy::~SingleCopy()
 
 void SingleCopy::say(const std::string& text) const
 {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    PrintLine(IDS_LINE, {program_invocation_short_name, text});
 }
 
 SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
@@ -237,16 +240,14 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
             continue;
         }
         if (result == LockFile::Result::Unlockable) {
-            say("nothing keeps a second copy for " + m_settings +
-                " out: its folder takes no lock, " +
-                (problem.empty() ? "nor does " + m_meetPath + "."
-                                 : "and " + m_meetPath + " is not used: " + problem + "."));
+            say(problem.empty() ? FormatText(IDS_COPY_NO_LOCK_ANYWHERE, {m_settings, m_meetPath})
+                                : FormatText(IDS_COPY_NO_LOCK_MEETING_UNUSED,
+                                             {m_settings, m_meetPath, problem}));
             return Outcome::Run;
         }
         if (result == LockFile::Result::Held) {
             if (!meets)
-                say(m_meetPath + " is not used to meet other copies: " + problem +
-                    "; a second start cannot bring this window to the front.");
+                say(FormatText(IDS_COPY_MEETING_UNUSED, {m_meetPath, problem}));
             // The lock names the socket, so a start that meets elsewhere still finds it.
             const std::string text = std::to_string(::getpid()) + " " +
                                      (meets && listen() ? m_meetPath + "/" + m_socketName : "") +
@@ -254,7 +255,7 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
             // A killed copy's file may still hold its text.
             if (m_lock.held() && ::ftruncate(m_lock.fd(), 0) == 0 &&
                 ::pwrite(m_lock.fd(), text.data(), text.size(), 0) < 0)
-                say("the lock for " + m_settings + " cannot say where this copy listens.");
+                say(FormatText(IDS_COPY_LOCK_SILENT, {m_settings}));
             return Outcome::Run;
         }
         // Held by another copy: "PID SOCKET", empty for a moment while that copy starts. A
@@ -263,15 +264,15 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
             place == Place::Folder ? (meets ? "? " + m_meetPath + "/" + m_socketName + "\n" : "?\n")
                                    : LockFile::content(m_lockFolder.get(), m_lockName);
         const std::string pid = firstWord(held);
-        const std::string holder = pid == "?" ? "another process" : "process " + pid;
+        const std::string holder =
+            pid == "?" ? FormatText(IDS_COPY_ANOTHER_PROCESS) : FormatText(IDS_COPY_PROCESS, {pid});
         const size_t space = held.find(' ');
         const std::string socket =
             space == std::string::npos ? "" : held.substr(space + 1, held.find('\n') - space - 1);
         std::string reply;
         const Answer answer = socket.empty() ? Answer::NoSocket : ask(socket, reply);
         if (answer == Answer::NoSocket && held.find('\n') != std::string::npos && socket.empty()) {
-            say("already running for " + m_settings + ", " + holder +
-                "; its window cannot be brought to the front from here.");
+            say(FormatText(IDS_COPY_CANNOT_BRING, {m_settings, holder}));
             return Outcome::Refused;
         }
         if (answer == Answer::Taken) {
@@ -279,17 +280,16 @@ SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
             const size_t at = reply.find(' ', 6);
             const std::string where = at == std::string::npos ? "" : reply.substr(at + 1);
             if (where != m_display)
-                say("already running for " + m_settings + " on " + where + ", process " +
-                    reply.substr(6, at - 6) + ".");
+                say(FormatText(IDS_COPY_ON_OTHER_DISPLAY,
+                               {m_settings, where, reply.substr(6, at - 6)}));
             return Outcome::HandedOver;
         }
         if (answer == Answer::Silent) {
-            say("a copy for " + m_settings + " (" + holder + ") does not answer; this start ends.");
+            say(FormatText(IDS_COPY_DOES_NOT_ANSWER, {m_settings, holder}));
             return Outcome::Refused;
         }
         if (steady_clock::now() >= giveUp) {
-            say("a copy for " + m_settings + " (" + holder +
-                ") holds it, and cannot be reached from here; this start ends.");
+            say(FormatText(IDS_COPY_UNREACHABLE, {m_settings, holder}));
             return Outcome::Refused;
         }
         std::this_thread::sleep_for(milliseconds(20));

@@ -1,7 +1,9 @@
 // The process entry point: starts Qt, derives the application's names from the executable
 // and runs InitInstance. The command line is not looked at.
 #include "platform/base/CommandInterpreter.h"
+#include "platform/base/PlatformText.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Seam.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/GuiCommandInterpreter.h"
@@ -64,10 +66,10 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
     }
     const char* wayland = variable("WAYLAND_DISPLAY");
     const char* x11 = variable("DISPLAY");
-    const std::string display = x11       ? std::string("X display ") + x11
-                                : wayland ? std::string("Wayland display ") + wayland
-                                          : std::string("display");
-    std::fprintf(stderr, "%s: cannot open the %s.\n", programName.c_str(), display.c_str());
+    const std::string display = x11       ? FormatText(IDS_X_DISPLAY, {x11})
+                                : wayland ? FormatText(IDS_WAYLAND_DISPLAY, {wayland})
+                                          : FormatText(IDS_ANY_DISPLAY);
+    PrintLine(IDS_LINE_CANNOT_OPEN_DISPLAY, {programName, display});
     RunningCopy::End();
     std::_Exit(1);
 }
@@ -80,14 +82,11 @@ int main(int, char**)
     const std::string name = path.substr(path.rfind('/') + 1);
     // Its commands, settings and display would be another user's with this one's rights.
     if (::getuid() != ::geteuid() || ::getgid() != ::getegid()) {
-        std::fprintf(stderr, "%s: refuses to run setuid or setgid.\n", name.c_str());
+        PrintLine(IDS_LINE_SETUID, {name});
         return 1;
     }
     if (!hasDisplay()) {
-        std::fprintf(stderr,
-                     "%s: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start "
-                     "it on a desktop, or without one under xvfb-run.\n",
-                     name.c_str());
+        PrintLine(IDS_LINE_NO_DISPLAY, {name});
         return 1;
     }
     CWinApp* app = AfxGetApp();

@@ -1,5 +1,7 @@
 #include "platform/ui/CMenu.h"
 
+#include "platform/base/PlatformText.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/QtText.h"
 
@@ -17,14 +19,17 @@ std::unique_ptr<CMenu> CMenu::CreateSystemMenu(DWORD style)
 {
     // The frame of a dialog cannot be sized or maximised, so those two are always greyed.
     auto menu = std::make_unique<CMenu>();
-    menu->AppendMenu(MF_STRING, SC_RESTORE, "&Wiederherstellen");
-    menu->AppendMenu(MF_STRING, SC_MOVE, "&Verschieben");
-    menu->AppendMenu(MF_STRING | MF_GRAYED, SC_SIZE, "&Größe ändern");
-    menu->AppendMenu((style & WS_MINIMIZEBOX) ? MF_STRING : MF_STRING | MF_GRAYED, SC_MINIMIZE,
-                     "Mi&nimieren");
-    menu->AppendMenu(MF_STRING | MF_GRAYED, SC_MAXIMIZE, "Ma&ximieren");
+    const auto item = [&](UINT flags, UINT command, UINT text) {
+        menu->AppendMenu(flags, command, FormatText(text).c_str());
+    };
+    item(MF_STRING, SC_RESTORE, AFX_IDS_SCRESTORE);
+    item(MF_STRING, SC_MOVE, AFX_IDS_SCMOVE);
+    item(MF_STRING | MF_GRAYED, SC_SIZE, AFX_IDS_SCSIZE);
+    item((style & WS_MINIMIZEBOX) ? MF_STRING : MF_STRING | MF_GRAYED, SC_MINIMIZE,
+         AFX_IDS_SCMINIMIZE);
+    item(MF_STRING | MF_GRAYED, SC_MAXIMIZE, AFX_IDS_SCMAXIMIZE);
     menu->AppendMenu(MF_SEPARATOR);
-    menu->AppendMenu(MF_STRING, SC_CLOSE, "&Schließen\tAlt+F4");
+    item(MF_STRING, SC_CLOSE, AFX_IDS_SCCLOSE);
     return menu;
 }
 

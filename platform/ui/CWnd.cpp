@@ -1,5 +1,7 @@
 #include "platform/ui/CWnd.h"
 
+#include "platform/base/PlatformText.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Seam.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CMenu.h"
@@ -313,9 +315,7 @@ void CWnd::ReportNoTimer(const std::string& reason)
 {
     // Nothing would tick: no clock, no daily start. The user hears of it once the window is
     // up, as of any failure the framework reports.
-    std::fprintf(stderr, "%s: the window's timer could not be made: %s; the clock and the daily "
-                         "start do not run.\n",
-                 program_invocation_short_name, reason.c_str());
+    PrintLine(IDS_LINE_NO_TIMER, {program_invocation_short_name, reason});
     QMetaObject::invokeMethod(
         qApp,
         [reason] {

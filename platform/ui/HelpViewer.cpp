@@ -3,6 +3,8 @@
 #include "platform/base/WinUser.h"
 #include "platform/ui/QtText.h"
 
+#include "platform/base/PlatformText.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/CWnd.h"
 
 #include <QAccessible>
@@ -30,8 +32,8 @@ namespace {
 // A page that says why a file of the help is not shown.
 QString problemPage(const QString& file, const QString& reason)
 {
-    return QString::fromUtf8("<p>Die Hilfedatei <b>%1</b> kann nicht gelesen werden: %2.</p>")
-        .arg(file.toHtmlEscaped(), reason.toHtmlEscaped());
+    return ToQString(FormatText(IDS_HELP_UNREADABLE, {FromQString(file.toHtmlEscaped()),
+                                                      FromQString(reason.toHtmlEscaped())}));
 }
 
 // Why a local file cannot be shown, or nothing when it can: only a regular file that opens is
@@ -40,9 +42,9 @@ QString unreadable(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QString::fromUtf8("sie ist nicht vorhanden");
+        return ToQString(FormatText(IDS_HELP_MISSING));
     if (!info.isFile())
-        return QString::fromUtf8("sie ist keine gewöhnliche Datei");
+        return ToQString(FormatText(IDS_HELP_NOT_REGULAR));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
@@ -295,14 +297,14 @@ BOOL HelpViewer::WinHelp(CWnd* asker, LPCSTR helpFile, UINT command, DWORD data)
         }
     if (found.isEmpty()) {
         const QString name = QFileInfo(ToQString(paths.front())).fileName();
-        browser.setHtml(QString::fromUtf8("<p>Die Hilfedatei <b>%1</b> wurde weder in %2 noch "
-                                          "unter den eingebauten Dateien gefunden.</p>")
-                            .arg(name.toHtmlEscaped(),
-                                 QFileInfo(ToQString(paths.front())).path().toHtmlEscaped()));
-        title = QLatin1String("Hilfe");
+        const QString folder = QFileInfo(ToQString(paths.front())).path();
+        browser.setHtml(
+            ToQString(FormatText(IDS_HELP_NOT_FOUND, {FromQString(name.toHtmlEscaped()),
+                                                      FromQString(folder.toHtmlEscaped())})));
+        title = ToQString(FormatText(IDS_HELP_TITLE));
     } else if (const QString reason = unreadable(found); !reason.isEmpty()) {
         browser.setHtml(problemPage(found, reason));
-        title = QLatin1String("Hilfe");
+        title = ToQString(FormatText(IDS_HELP_TITLE));
     } else {
         const QString anchor = QString::asprintf("0x%x", static_cast<unsigned>(data));
         const QUrl document = found.startsWith(QLatin1Char(':'))

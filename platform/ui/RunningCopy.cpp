@@ -1,6 +1,8 @@
 #include "platform/ui/RunningCopy.h"
 
+#include "platform/base/PlatformText.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
 #include "platform/base/SingleCopy.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CWinApp.h"
@@ -32,11 +34,11 @@ std::string displayName()
         if (const size_t dot = name.rfind('.');
             colon != std::string::npos && dot > colon && dot != std::string::npos)
             name.resize(dot);
-        return "X display " + name;
+        return FormatText(IDS_X_DISPLAY, {name});
     }
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
-        return std::string("Wayland display ") + wayland;
-    return "display";
+        return FormatText(IDS_WAYLAND_DISPLAY, {wayland});
+    return FormatText(IDS_ANY_DISPLAY);
 }
 
 void bringToFront()

@@ -1,7 +1,9 @@
 #include "platform/ui/SessionEnd.h"
 
 #include "platform/base/EndRequest.h"
+#include "platform/base/PlatformText.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RunningCopy.h"
@@ -33,8 +35,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 void printFailedSave(const profile::Failure& failure)
 {
-    std::fprintf(stderr, "%s: the settings could not be saved to %s: %s.\n", name.c_str(),
-                 failure.path.c_str(), failure.reason.c_str());
+    PrintLine(IDS_LINE_NOT_SAVED, {name, failure.path, failure.reason});
 }
 
 void onExit()
@@ -44,8 +45,7 @@ void onExit()
     CDialog::SendDestroyToAllModal();
     const auto& failure = profile::writeFailure();
     if (displayLost)
-        std::fprintf(stderr, "%s: the connection to the display was lost%s\n", name.c_str(),
-                     failure ? "." : "; settings saved.");
+        PrintLine(failure ? IDS_LINE_DISPLAY_LOST : IDS_LINE_DISPLAY_LOST_SAVED, {name});
     if (failure)
         printFailedSave(*failure);
 }

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
 #include <sys/timerfd.h>
+#include <system_error>
 #include <unistd.h>
 
 using std::chrono::microseconds;
