@@ -1,6 +1,8 @@
 #include "platform/base/FileStore.h"
 #include "platform/base/Accounts.h"
+#include "platform/base/PlatformText.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Seam.h"
 #include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
@@ -135,34 +137,36 @@ TEST_F(FileStoreTest, WhatIsNotTheUsersOwnRegularFileIsNeitherReadNorReplaced)
     struct Case {
         const char* name;
         std::function<void(const std::string&, const std::string&)> make; // (path, folder)
-        const char* problem;
+        UINT problem;
+        const char* named; // what the problem names, under the folder; nullptr for nothing
         bool needsRoot;
     };
     const std::string settings = "[Merker]\nProgram=touch /tmp/owned\nStatus=1\n";
     const Case cases[] = {
         {"a FIFO", [](auto& p, auto&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         "not a regular file", false},
+         IDS_FILE_NOT_REGULAR, nullptr, false},
         {"a link to a device", [](auto& p, auto&) { fs::create_symlink("/dev/zero", p); },
-         "not a regular file", false},
-        {"a folder", [](auto& p, auto&) { fs::create_directory(p); }, "it is a folder", false},
+         IDS_FILE_NOT_REGULAR, nullptr, false},
+        {"a folder", [](auto& p, auto&) { fs::create_directory(p); }, IDS_FILE_IS_FOLDER, nullptr,
+         false},
         {"a file anyone can write",
          [&](auto& p, auto&) {
              writeFile(p, settings);
              ::chmod(p.c_str(), 0666);
          },
-         "anyone can write it", false},
+         IDS_FILE_WRITABLE_BY_ANYONE, nullptr, false},
         {"a file in a folder anyone can write",
          [&](auto& p, auto& folder) {
              ::chmod(folder.c_str(), 0777);
              writeFile(p, settings);
          },
-         "can be written by anyone", false},
+         IDS_FILE_FOLDER_WRITABLE_BY_ANYONE, "", false},
         {"another user's file",
          [&](auto& p, auto&) {
              writeFile(p, settings);
              ASSERT_EQ(::chown(p.c_str(), kOtherUser, kOtherUser), 0);
          },
-         "belongs to another user", true},
+         IDS_FILE_OF_ANOTHER, nullptr, true},
         {"another user's link behind the user's own",
          [&](auto& p, auto& folder) {
              writeFile(folder + "/real", settings);
@@ -170,7 +174,7 @@ TEST_F(FileStoreTest, WhatIsNotTheUsersOwnRegularFileIsNeitherReadNorReplaced)
              ASSERT_EQ(::lchown((folder + "/theirs").c_str(), kOtherUser, kOtherUser), 0);
              fs::create_symlink(folder + "/theirs", p);
          },
-         "the link", true},
+         IDS_FILE_LINK_OF_ANOTHER, "/theirs", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,13 +184,15 @@ TEST_F(FileStoreTest, WhatIsNotTheUsersOwnRegularFileIsNeitherReadNorReplaced)
         fs::create_directory(folder);
         path = folder + "/T.INI";
         c.make(path, folder);
+        const std::string expected =
+            c.named ? FormatText(c.problem, {folder + c.named}) : FormatText(c.problem);
         const auto before = fs::symlink_status(path).type();
         std::string text = "stale";
         EXPECT_EQ(load(text), FileStore::ReadResult::Failed);
         EXPECT_EQ(text, "");
-        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(problem, expected);
         EXPECT_FALSE(save("[Merker]\nHour=2\n"));
-        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(problem, expected);
         EXPECT_EQ(fs::symlink_status(path).type(), before);
         if (before == fs::file_type::regular) {
             EXPECT_EQ(readFile(path), settings);
@@ -232,13 +238,15 @@ TEST_F(FileStoreTest, ReadOnlyFilesAndFoldersAreLeftAsTheyAreEvenForRoot)
     writeFile(path, "[Merker]\nHour=1\n");
     ::chmod(path.c_str(), 0444);
     EXPECT_FALSE(save("[Merker]\nHour=2\n"));
-    EXPECT_TRUE(problem == "it is read-only" || problem == "Permission denied") << problem;
+    EXPECT_TRUE(problem == FormatText(IDS_FILE_READ_ONLY) || problem == "Permission denied")
+        << problem;
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
 
     ::chmod(path.c_str(), 0644);
     ::chmod(dir.path().c_str(), 0555);
     EXPECT_FALSE(save("[Merker]\nHour=2\n"));
-    EXPECT_TRUE(problem == "its folder is read-only" || problem == "Permission denied") << problem;
+    EXPECT_TRUE(problem == FormatText(IDS_FILE_FOLDER_READ_ONLY) || problem == "Permission denied")
+        << problem;
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
     EXPECT_EQ(names(), std::set<std::string>{"T.INI"});
@@ -260,7 +268,8 @@ TEST_F(FileStoreTest, TrustFollowsWhoElseCanWriteOnTheWholeWay)
         const char* name;
         bool sharedGroup;
         std::function<void(const std::string& top)> make; // the file is top/a/b/T.INI
-        const char* refusal;                              // nullptr: used
+        UINT refusal;                                     // 0: used
+        const char* named; // what the refusal names, under top; nullptr for nothing
         bool needsRoot;
     };
     const auto chmodAt = [](const std::string& where, mode_t mode) {
@@ -268,35 +277,36 @@ TEST_F(FileStoreTest, TrustFollowsWhoElseCanWriteOnTheWholeWay)
     };
     const Row rows[] = {
         {"the file writable by a private group", false,
-         [&](auto& top) { chmodAt(top + "/a/b/T.INI", 0660); }, nullptr, false},
+         [&](auto& top) { chmodAt(top + "/a/b/T.INI", 0660); }, 0, nullptr, false},
         {"the file writable by a shared group", true,
-         [&](auto& top) { chmodAt(top + "/a/b/T.INI", 0660); }, "others in its group can write it",
+         [&](auto& top) { chmodAt(top + "/a/b/T.INI", 0660); }, IDS_FILE_WRITABLE_BY_GROUP, nullptr,
          false},
         {"its folder writable by a private group", false,
-         [&](auto& top) { chmodAt(top + "/a/b", 0770); }, nullptr, false},
+         [&](auto& top) { chmodAt(top + "/a/b", 0770); }, 0, nullptr, false},
         {"its folder writable by a shared group", true,
-         [&](auto& top) { chmodAt(top + "/a/b", 0770); },
-         "/a/b can be written by others in its group", false},
+         [&](auto& top) { chmodAt(top + "/a/b", 0770); }, IDS_FILE_FOLDER_WRITABLE_BY_GROUP, "/a/b",
+         false},
         {"a folder further up writable by anyone", false,
-         [&](auto& top) { chmodAt(top + "/a", 0777); }, "/a can be written by anyone", false},
+         [&](auto& top) { chmodAt(top + "/a", 0777); }, IDS_FILE_FOLDER_WRITABLE_BY_ANYONE, "/a",
+         false},
         {"a folder further up writable by anyone, but sticky", false,
-         [&](auto& top) { chmodAt(top + "/a", 01777); }, nullptr, false},
+         [&](auto& top) { chmodAt(top + "/a", 01777); }, 0, nullptr, false},
         {"a folder further up of another user's", false,
          [&](auto& top) { ASSERT_EQ(::chown((top + "/a").c_str(), kOtherUser, kOtherUser), 0); },
-         "/a belongs to another user", true},
+         IDS_FILE_FOLDER_OF_ANOTHER, "/a", true},
         {"a linked folder of the user's", false,
          [&](auto& top) {
              fs::rename(top + "/a", top + "/elsewhere");
              fs::create_directory_symlink("elsewhere", top + "/a");
          },
-         nullptr, false},
+         0, nullptr, false},
         {"a linked folder of another user's", false,
          [&](auto& top) {
              fs::rename(top + "/a", top + "/elsewhere");
              fs::create_directory_symlink("elsewhere", top + "/a");
              ASSERT_EQ(::lchown((top + "/a").c_str(), kOtherUser, kOtherUser), 0);
          },
-         "the link ", true},
+         IDS_FILE_LINK_OF_ANOTHER, "/a", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -318,7 +328,8 @@ TEST_F(FileStoreTest, TrustFollowsWhoElseCanWriteOnTheWholeWay)
             continue;
         }
         EXPECT_EQ(load(text), FileStore::ReadResult::Failed);
-        EXPECT_NE(problem.find(row.refusal), std::string::npos) << problem;
+        EXPECT_EQ(problem,
+                  row.named ? FormatText(row.refusal, {top + row.named}) : FormatText(row.refusal));
         EXPECT_FALSE(save("[Merker]\nHour=2\n"));
         EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
     }
@@ -365,17 +376,17 @@ TEST_F(FileStoreTest, AnAccessListThatLetsOthersWriteIsTrustedNoMoreThanTheMode)
         bool sharedGroup;
         std::uint16_t permissions;
         std::uint16_t mask;
-        const char* refusal;
+        UINT refusal; // 0: used
     };
     const Row rows[] = {
         {"another user may write the file", "a/T.INI", false, false, 06, 07,
-         "its access list lets others write it"},
-        {"another user may only read it", "a/T.INI", false, false, 04, 07, nullptr},
-        {"the mask takes another user's write", "a/T.INI", false, false, 06, 05, nullptr},
-        {"a shared group may write it", "a/T.INI", true, true, 06, 07, "others in its group"},
-        {"a private group may write it", "a/T.INI", true, false, 06, 07, nullptr},
+         IDS_FILE_WRITABLE_BY_LIST},
+        {"another user may only read it", "a/T.INI", false, false, 04, 07, 0},
+        {"the mask takes another user's write", "a/T.INI", false, false, 06, 05, 0},
+        {"a shared group may write it", "a/T.INI", true, true, 06, 07, IDS_FILE_WRITABLE_BY_GROUP},
+        {"a private group may write it", "a/T.INI", true, false, 06, 07, 0},
         {"another user may write its folder", "a", false, false, 07, 07,
-         "/a can be written by others through its access list"},
+         IDS_FILE_FOLDER_WRITABLE_BY_LIST},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -400,7 +411,7 @@ TEST_F(FileStoreTest, AnAccessListThatLetsOthersWriteIsTrustedNoMoreThanTheMode)
             continue;
         }
         EXPECT_EQ(load(text), FileStore::ReadResult::Failed);
-        EXPECT_NE(problem.find(row.refusal), std::string::npos) << problem;
+        EXPECT_EQ(problem, FormatText(row.refusal, {top + "/a"}));
         EXPECT_FALSE(save("[Merker]\nHour=2\n"));
         EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
     }
@@ -411,7 +422,8 @@ TEST_F(FileStoreTest, AFolderThatCannotBeMadeIsNamedInTheProblem)
     writeFile(dir.file("file"), "");
     path = dir.file("file/sub/T.INI");
     EXPECT_FALSE(save("[Merker]\nHour=2\n"));
-    EXPECT_NE(problem.find(dir.file("file/sub") + " cannot be made"), std::string::npos) << problem;
+    EXPECT_EQ(problem, FormatText(IDS_FILE_FOLDER_CANNOT_BE_MADE,
+                                  {dir.file("file/sub"), "Not a directory"}));
 }
 
 TEST_F(FileStoreTest, AnUnusableFileReadsAsDefaultsWithOneLineSayingWhy)
@@ -423,8 +435,9 @@ TEST_F(FileStoreTest, AnUnusableFileReadsAsDefaultsWithOneLineSayingWhy)
     EXPECT_EQ(GetPrivateProfileIntA("Merker", "Minute", 8, "T.INI"), 8u);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find(path + " is not used: it is not a regular file"), std::string::npos)
-        << said;
+    EXPECT_EQ(said, FormatText(IDS_LINE_SETTINGS_NOT_USED, {program_invocation_short_name, path,
+                                                            FormatText(IDS_FILE_NOT_REGULAR)}) +
+                        "\n");
 }
 
 // The real store on a disk that fills up half way through a save: the old file stays whole and

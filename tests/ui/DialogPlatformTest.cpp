@@ -1,3 +1,5 @@
+#include "platform/base/PlatformText.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/HelpViewer.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <gtest/gtest-spi.h>
 
 #include <stdexcept>
@@ -94,6 +97,14 @@ TEST(HelpViewer, TheDocumentIsBesideTheExecutableOrInTheProgramsResources)
     EXPECT_EQ(HelpViewer::DocumentPaths("/home/u/Wecker.HLP").front(), "/home/u/Wecker.html");
 }
 
+// What the viewer shows of the page that string resource id makes of args.
+std::string plainText(UINT id, std::initializer_list<std::string_view> args)
+{
+    return QTextDocumentFragment::fromHtml(QString::fromStdString(FormatText(id, args)))
+        .toPlainText()
+        .toStdString();
+}
+
 // The document of the help window that is open, if one is.
 QTextBrowser* openViewer()
 {
@@ -149,19 +160,18 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     ASSERT_NE(shown, nullptr);
     const struct {
         std::string target;
-        const char* reason;
+        UINT reason;
     } rows[] = {
-        {"/dev/zero", "keine gewöhnliche Datei"},
-        {dir.file("fifo"), "keine gewöhnliche Datei"},
-        {dir.path(), "keine gewöhnliche Datei"},
-        {dir.file("missing.html"), "nicht vorhanden"},
+        {"/dev/zero", IDS_HELP_NOT_REGULAR},
+        {dir.file("fifo"), IDS_HELP_NOT_REGULAR},
+        {dir.path(), IDS_HELP_NOT_REGULAR},
+        {dir.file("missing.html"), IDS_HELP_MISSING},
     };
     for (const auto& row : rows) {
         shown->setSource(QUrl::fromLocalFile(QString::fromStdString(row.target)));
         const QString page = shown->toPlainText();
-        EXPECT_TRUE(page.contains(QString::fromStdString(row.target)) &&
-                    page.contains(QString::fromUtf8(row.reason)))
-            << row.target << ": " << page.toStdString();
+        EXPECT_EQ(page.toStdString(),
+                  plainText(IDS_HELP_UNREADABLE, {row.target, FormatText(row.reason)}));
     }
     shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("other.html"))));
     EXPECT_TRUE(shown->toPlainText().contains("another page"))
@@ -169,16 +179,15 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     // The document itself a FIFO: named, with the reason, and not waited on.
     ASSERT_EQ(::mkfifo(dir.file("F.html").c_str(), 0600), 0);
     EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("F.HLP").c_str(), HELP_CONTEXT, 0x20066));
-    EXPECT_TRUE(shown->toPlainText().contains("F.html") &&
-                shown->toPlainText().contains(QString::fromUtf8("keine gewöhnliche Datei")))
-        << shown->toPlainText().toStdString();
+    EXPECT_EQ(
+        shown->toPlainText().toStdString(),
+        plainText(IDS_HELP_UNREADABLE, {dir.file("F.html"), FormatText(IDS_HELP_NOT_REGULAR)}));
     // The document itself unreadable (permissions do not bind root).
     if (::geteuid() != 0) {
         ::chmod(dir.file("T.html").c_str(), 0);
         EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("T.HLP").c_str(), HELP_CONTEXT, 0x20066));
-        EXPECT_TRUE(shown->toPlainText().contains("T.html") &&
-                    shown->toPlainText().contains("kann nicht gelesen werden"))
-            << shown->toPlainText().toStdString();
+        EXPECT_EQ(shown->toPlainText().toStdString(),
+                  plainText(IDS_HELP_UNREADABLE, {dir.file("T.html"), "Permission denied"}));
     }
     EXPECT_TRUE(viewer.WinHelp(nullptr, "", HELP_QUIT, 0));
 }

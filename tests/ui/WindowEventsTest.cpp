@@ -23,7 +23,7 @@ bool near(QRgb a, QRgb b)
            std::abs(qBlue(a) - qBlue(b)) <= 4;
 }
 
-const std::string kHelpFailed = "Die Hilfe konnte nicht aufgerufen werden.";
+const std::string kHelpFailed = FormatText(AFX_IDP_FAILED_TO_LAUNCH_HELP);
 
 class WindowEvents : public MainDialog {
 protected:
@@ -54,7 +54,7 @@ TEST_F(WindowEvents, SystemMenuEndsWithTheAboutItem)
         EXPECT_EQ(items[items.size() - 2].flags, MF_SEPARATOR);
         EXPECT_EQ(items.back().flags, MF_STRING);
         EXPECT_EQ(items.back().id, IDM_ABOUTBOX);
-        EXPECT_EQ(items.back().text, "Inf&o über Tolvane...");
+        EXPECT_EQ(items.back().text, FormatText(IDS_ABOUTBOX));
         for (const CMenu::Item& item : items) {
             if (item.id == SC_SIZE || item.id == SC_MAXIMIZE) {
                 EXPECT_TRUE(item.flags & MF_GRAYED);
@@ -69,7 +69,8 @@ TEST_F(WindowEvents, AboutBoxIsModalWhileTheClockRuns)
     clock.set(9, 15, 0);
     run([&](CTolvaneDlg& dlg) {
         withAboutBox(dlg, [&](CDialog& about) {
-            EXPECT_EQ(about.Widget()->windowTitle(), "Info über Tolvane");
+            EXPECT_EQ(about.Widget()->windowTitle(),
+                      QString::fromUtf8(FindDialogResource(IDD_ABOUTBOX)->caption));
             EXPECT_FALSE(dlg.Widget()->isEnabled());
             CString version;
             about.Children()[1]->GetWindowText(version);
@@ -157,7 +158,7 @@ TEST_F(WindowEvents, StoredHour30ShowsOneMessageWhileTicksArrive)
     run([&](CTolvaneDlg& dlg) {
         pump(1200);
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, "Geben Sie bitte eine ganze Zahl zwischen 0 und 23 ein.");
+        EXPECT_EQ(boxes.shown[0].text, FormatText(AFX_IDP_PARSE_INT_RANGE, {"0", "23"}));
         EXPECT_EQ(dlg.m_nHour, 0u);
         EXPECT_EQ(dlg.m_nMinute, 15u);
         EXPECT_EQ(dlg.m_nStatus, 0);
