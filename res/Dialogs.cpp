@@ -4,6 +4,7 @@
 
 #include "platform/base/WinUser.h"
 #include "res/Resource.h"
+#include "res/Version.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr DialogItemTemplate kMainItems[] = {
 
 constexpr DialogItemTemplate kAboutItems[] = {
     {Static, IDC_STATIC, "128", 10, 10, 21, 20, kChild | SS_ICON},
-    {Static, IDC_STATIC, "Tolvane, Version 1.0", 40, 10, 119, 8, kLabel | SS_NOPREFIX},
+    {Static, IDC_STATIC, version::kAboutLine, 40, 10, 119, 8, kLabel | SS_NOPREFIX},
     {Static, IDC_STATIC, "Copyright (C) 2026 the Tolvane authors", 40, 25, 151, 8, kLabel},
     {Button, IDOK, "OK", 170, 55, 32, 14, kButton | WS_GROUP | BS_DEFPUSHBUTTON},
     {Static, IDC_STATIC, "Tolvane\nby the Tolvane authors\nDaily program starter", 45, 35, 120, 30,

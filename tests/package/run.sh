@@ -23,7 +23,10 @@ cmake -S "$source_dir" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_T
 cmake --build "$work/release" -j"$(nproc)" >/dev/null
 (cd "$work/release" && cpack -G DEB >/dev/null)
 deb=$(ls "$work"/release/tolvane_*_*.deb)
-[ "$(basename "$deb")" = "tolvane_1.0.0.1_$(dpkg --print-architecture).deb" ] || fail "named $deb"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/release/CMakeCache.txt")
+[ -n "$version" ] || fail "the release build names no version"
+[ "$(basename "$deb")" = "tolvane_${version}_$(dpkg --print-architecture).deb" ] || fail "named $deb"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/bin/Tolvane >"$work/Tolvane"
 file "$work/Tolvane" | grep -q ', stripped' || fail "the binary is not stripped"

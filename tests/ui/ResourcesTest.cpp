@@ -38,6 +38,7 @@ TEST(Resources, VersionBlockAgreesWithItselfAndTheBuild)
     EXPECT_EQ(strings["FileVersion"], written(v.fileVersion, ", "));
     EXPECT_EQ(strings["ProductVersion"], written(v.productVersion, ", "));
     EXPECT_EQ(written(v.fileVersion, "."), TOLVANE_VERSION);
+    EXPECT_EQ(written(v.productVersion, "."), TOLVANE_VERSION);
     EXPECT_EQ(strings["OriginalFilename"].substr(0, strings["OriginalFilename"].find('.')),
               strings["InternalName"]);
 

@@ -74,7 +74,7 @@ TEST_F(WindowEvents, AboutBoxIsModalWhileTheClockRuns)
             EXPECT_FALSE(dlg.Widget()->isEnabled());
             CString version;
             about.Children()[1]->GetWindowText(version);
-            EXPECT_EQ(version, "Tolvane, Version 1.0");
+            EXPECT_EQ(version, "Tolvane, Version " TOLVANE_VERSION_MAJOR_MINOR);
             EXPECT_EQ(qobject_cast<QLabel*>(about.Children()[0]->Widget())->pixmap().size(),
                       QSize(32, 32));
             EXPECT_TRUE(qobject_cast<QPushButton*>(about.GetDlgItem(IDOK)->Widget())->isDefault());
