@@ -49,24 +49,13 @@ std::string utf8ToUtf16(const std::string& text)
     std::string out;
     out.reserve(text.size() * 2);
     for (size_t i = 0; i < text.size();) {
-        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-        const unsigned char lead = byte(i);
-        const size_t length = lead < 0x80    ? 1
-                              : lead >= 0xF0 ? 4
-                              : lead >= 0xE0 ? 3
-                              : lead >= 0xC0 ? 2
-                                             : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k)
-            valid = (byte(i + k) & 0xC0) == 0x80;
-        if (!valid) {
-            appendUtf16(out, lead);
+        char32_t c = 0;
+        const size_t length = DecodeUtf8(std::string_view(text).substr(i), c);
+        if (length == 0) {
+            appendUtf16(out, static_cast<unsigned char>(text[i]));
             ++i;
             continue;
         }
-        std::uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k)
-            c = c << 6 | (byte(i + k) & 0x3F);
         i += length;
         if (c >= 0x10000) {
             appendUtf16(out, 0xD800 + ((c - 0x10000) >> 10));

@@ -1,15 +1,14 @@
 #include "platform/base/IniText.h"
 
+#include "platform/base/NumberText.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace ini {
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+using number::isBlank;
 
 std::string_view trim(std::string_view s)
 {

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
-namespace {
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-} // namespace
-
 bool number::parseUnsigned(std::string_view text, UINT& value)
 {
     size_t at = 0;
-    while (at < text.size() && isBlank(text[at]))
+    while (at < text.size() && number::isBlank(text[at]))
         ++at;
     if (at < text.size() && text[at] == '-')
         return false;
@@ -25,7 +18,7 @@ bool number::parseUnsigned(std::string_view text, UINT& value)
     // Only a real leading zero may give 0: "", "+", "+0" and "x" are all refused.
     if (number == 0 && (first == text.size() || text[first] != '0'))
         return false;
-    while (at < text.size() && isBlank(text[at]))
+    while (at < text.size() && number::isBlank(text[at]))
         ++at;
     if (at != text.size())
         return false;

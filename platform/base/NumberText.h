@@ -9,6 +9,12 @@
 
 namespace number {
 
+// A blank as the platform skips it around a number and a profile value: a space or a tab.
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 // Stores the number in value and returns true, or returns false and leaves value alone.
 bool parseUnsigned(std::string_view text, UINT& value);
 

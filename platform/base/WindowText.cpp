@@ -7,39 +7,12 @@ namespace {
 
 constexpr char16_t kEscape = 0xDC00;
 
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The code point of the valid, shortest UTF-8 sequence at the start of bytes, and its length;
-// 0 when there is none.
+// The code point of the valid UTF-8 sequence at the start of bytes, and its length; 0 when
+// there is none. A surrogate's bytes are no character of the window's.
 size_t decodeOne(std::string_view bytes, char32_t& point)
 {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    size_t length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        point = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, least = 0x80, point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, least = 0x800, point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, least = 0x10000, point = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if (!isContinuation(static_cast<unsigned char>(bytes[i])))
-            return 0;
-        point = (point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-    }
-    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    return point < least || point > 0x10FFFF || surrogate ? 0 : length;
+    const size_t length = DecodeUtf8(bytes, point);
+    return point >= 0xD800 && point <= 0xDFFF ? 0 : length;
 }
 
 } // namespace
