@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -270,11 +271,11 @@ bool recordLocked(int fd)
 // taken.
 void removeLeftovers(const std::string& folder, const std::string& prefix)
 {
-    DIR* dir = ::opendir(folder.c_str());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
     if (!dir)
         return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
+    const int dirFd = ::dirfd(dir.get());
+    while (const dirent* entry = ::readdir(dir.get())) {
         if (!isLeftoverName(entry->d_name, prefix))
             continue;
         const FileDescriptor fd(
@@ -288,7 +289,6 @@ void removeLeftovers(const std::string& folder, const std::string& prefix)
             named.st_ino == st.st_ino && named.st_dev == st.st_dev)
             ::unlinkat(dirFd, entry->d_name, 0);
     }
-    ::closedir(dir);
 }
 
 // A file system that has no locks at all (an NFS home without its lock daemon) refuses them

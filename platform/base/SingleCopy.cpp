@@ -168,7 +168,7 @@ SingleCopy::SingleCopy(std::string display) : m_display(std::move(display)) {}
 
 SingleCopy::~SingleCopy()
 {
-    Release();
+    release();
 }
 
 void SingleCopy::say(const std::string& text) const
@@ -176,7 +176,7 @@ void SingleCopy::say(const std::string& text) const
     PrintLine(IDS_LINE, {program_invocation_short_name, text});
 }
 
-SingleCopy::Outcome SingleCopy::Claim(const std::string& settingsFile)
+SingleCopy::Outcome SingleCopy::claim(const std::string& settingsFile)
 {
     m_settings = settingsFile;
     char hash[17];
@@ -386,7 +386,7 @@ void SingleCopy::answer(int peer)
         return;
     std::string display;
     readLine(peer, display, steady_clock::now() + std::chrono::seconds(1));
-    if (ending()) {
+    if (isEnding()) {
         sendLine(peer, "ending");
         return;
     }
@@ -410,12 +410,12 @@ std::string SingleCopy::taken() const
     return "taken " + std::to_string(::getpid()) + " " + m_display;
 }
 
-bool SingleCopy::ending() const
+bool SingleCopy::isEnding() const
 {
     return m_ending.load() || endRequested() || hungUp(m_hangUp.load());
 }
 
-void SingleCopy::OnStart(std::function<void()> onStart)
+void SingleCopy::onStart(std::function<void()> onStart)
 {
     std::vector<FileDescriptor> waiting;
     {
@@ -424,25 +424,25 @@ void SingleCopy::OnStart(std::function<void()> onStart)
         waiting = std::exchange(m_waiting, {});
     }
     for (const FileDescriptor& peer : waiting) {
-        sendLine(peer.get(), ending() ? "ending" : taken());
-        if (onStart && !ending())
+        sendLine(peer.get(), isEnding() ? "ending" : taken());
+        if (onStart && !isEnding())
             onStart();
     }
 }
 
-void SingleCopy::EndOnHangUp(int fd)
+void SingleCopy::endOnHangUp(int fd)
 {
     m_hangUp = fd;
     if (m_wake[1]) [[maybe_unused]]
         const ssize_t written = ::write(m_wake[1].get(), "h", 1);
 }
 
-void SingleCopy::Ending()
+void SingleCopy::announceEnding()
 {
     m_ending = true;
 }
 
-void SingleCopy::Release()
+void SingleCopy::release()
 {
     m_ending = true;
     if (m_thread.joinable()) {

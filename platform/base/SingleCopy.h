@@ -34,17 +34,17 @@ public:
     SingleCopy& operator=(const SingleCopy&) = delete;
 
     // Takes the settings file (an identity path) for this process, or hands the start over.
-    Outcome Claim(const std::string& settingsFile);
+    Outcome claim(const std::string& settingsFile);
 
     // Runs on the listening thread for each start taken over; one that came before is
     // delivered at once.
-    void OnStart(std::function<void()> onStart);
+    void onStart(std::function<void()> onStart);
     // A descriptor whose hang-up ends the copy: the display connection.
-    void EndOnHangUp(int fd);
+    void endOnHangUp(int fd);
     // From now on, starts are told that this copy is ending.
-    void Ending();
-    // Stops listening and lets go of the file; what Claim made is removed.
-    void Release();
+    void announceEnding();
+    // Stops listening and lets go of the file; what claim made is removed.
+    void release();
 
 private:
     enum class Answer { Taken, Ending, NoSocket, Silent };
@@ -56,7 +56,7 @@ private:
     void serve();
     void answer(int peer);
     std::string taken() const;
-    bool ending() const;
+    bool isEnding() const;
     void letGo();
     void say(const std::string& text) const;
 

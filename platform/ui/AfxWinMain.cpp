@@ -70,7 +70,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
                                 : wayland ? FormatText(IDS_WAYLAND_DISPLAY, {wayland})
                                           : FormatText(IDS_ANY_DISPLAY);
     PrintLine(IDS_LINE_CANNOT_OPEN_DISPLAY, {programName, display});
-    RunningCopy::End();
+    RunningCopy::end();
     std::_Exit(1);
 }
 
@@ -98,7 +98,7 @@ int main(int, char**)
     std::signal(SIGTTOU, SIG_IGN);
     app->SetModulePath(path);
     // A copy already running with the same settings comes to the front in place of this one.
-    if (const std::optional<int> status = RunningCopy::Start(app->m_pszProfileName))
+    if (const std::optional<int> status = RunningCopy::start(app->m_pszProfileName))
         return *status;
     // The command line is not the program's, nor Qt's: Qt sees the program's name only, the
     // executable's own and not a link's, as it names the window's class after it.
@@ -136,9 +136,9 @@ int main(int, char**)
     app->InitInstance();
     app->m_pMainWnd = nullptr;
     // The window is gone and saved: a start from now on is a start of its own.
-    RunningCopy::End();
+    RunningCopy::end();
     int result = app->ExitInstance();
-    if (SessionEnd::ReportFailedSave())
+    if (SessionEnd::reportFailedSave())
         result = 1;
     CommandInterpreter::WaitForLeftRunning();
     return result;

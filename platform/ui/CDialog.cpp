@@ -150,7 +150,7 @@ void CDialog::EndDialog(int result)
     m_nModalResult = result;
     m_bEnded = true;
     if (this == AfxGetMainWnd())
-        RunningCopy::Ending();
+        RunningCopy::announceEnding();
     if (m_pLoop)
         m_pLoop->quit();
 }

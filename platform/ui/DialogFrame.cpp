@@ -53,7 +53,7 @@ void DialogFrame::watch(QWidget* control)
 void DialogFrame::rememberFocus()
 {
     if (QWidget* focus = focusWidget(); focus && focus != this)
-        m_pFocus = focus;
+        m_focus = focus;
 }
 
 void DialogFrame::paintEvent(QPaintEvent*)
@@ -72,9 +72,9 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::WindowDeactivate)
         rememberFocus();
-    if (watched == this && event->type() == QEvent::WindowActivate && !focusWidget() && m_pFocus &&
-        m_pFocus->isEnabled() && m_pFocus->isVisible())
-        m_pFocus->setFocus(Qt::ActiveWindowFocusReason);
+    if (watched == this && event->type() == QEvent::WindowActivate && !focusWidget() && m_focus &&
+        m_focus->isEnabled() && m_focus->isVisible())
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
     if (event->type() == QEvent::KeyPress)
         return handleKey(static_cast<QKeyEvent*>(event));
     // A button keeps Qt's shortcut for its mnemonic, which screen readers announce, but the

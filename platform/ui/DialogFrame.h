@@ -28,5 +28,5 @@ private:
     void openSystemMenu(const QPoint& globalPosition);
 
     CDialog& m_dialog;
-    QPointer<QWidget> m_pFocus;
+    QPointer<QWidget> m_focus;
 };

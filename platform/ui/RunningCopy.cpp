@@ -59,14 +59,14 @@ void bringToFront()
 
 } // namespace
 
-std::optional<int> RunningCopy::Start(const std::string& settingsFile)
+std::optional<int> RunningCopy::start(const std::string& settingsFile)
 {
     copy = std::make_unique<SingleCopy>(displayName());
-    switch (copy->Claim(profile::identityPath(settingsFile))) {
+    switch (copy->claim(profile::identityPath(settingsFile))) {
     case SingleCopy::Outcome::Run:
         // An exit that does not come back through main (Qt's, when the display is lost) lets
         // go too, after the handlers registered later have saved.
-        std::atexit(End);
+        std::atexit(end);
         return std::nullopt;
     case SingleCopy::Outcome::HandedOver:
         copy.reset();
@@ -83,19 +83,19 @@ RunningCopy::RunningCopy()
     if (!copy)
         return;
     // Called on the copy's listening thread; the window is the event loop's.
-    copy->OnStart([] { QMetaObject::invokeMethod(qApp, bringToFront, Qt::QueuedConnection); });
+    copy->onStart([] { QMetaObject::invokeMethod(qApp, bringToFront, Qt::QueuedConnection); });
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-        copy->EndOnHangUp(ConnectionNumber(x11->display()));
+        copy->endOnHangUp(ConnectionNumber(x11->display()));
 }
 
-void RunningCopy::Ending()
+void RunningCopy::announceEnding()
 {
     if (copy)
-        copy->Ending();
+        copy->announceEnding();
 }
 
-void RunningCopy::End()
+void RunningCopy::end()
 {
     if (copy)
-        copy->Release();
+        copy->release();
 }

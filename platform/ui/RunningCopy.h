@@ -12,14 +12,14 @@ class RunningCopy {
 public:
     // Nullopt when this process is to run as the copy for the settings file; otherwise the exit
     // status this start ends with: 0 when a running copy took it over.
-    static std::optional<int> Start(const std::string& settingsFile);
+    static std::optional<int> start(const std::string& settingsFile);
 
     // Brings the window to the front for each start taken over, and watches the display
     // connection; needs Qt to be up.
     RunningCopy();
 
     // The main window is ending: later starts wait for this copy to let go.
-    static void Ending();
+    static void announceEnding();
     // Lets go of the settings file; nothing of this copy's is left for the next one.
-    static void End();
+    static void end();
 };

@@ -27,7 +27,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 {
     if (type != QtDebugMsg && message.contains(QLatin1String("connection broke"))) {
         displayLost = true;
-        RunningCopy::Ending();
+        RunningCopy::announceEnding();
         return;
     }
     qtHandler(type, context, message);
@@ -69,7 +69,7 @@ SessionEnd::SessionEnd(std::string programName)
 
 SessionEnd::~SessionEnd() = default;
 
-bool SessionEnd::ReportFailedSave()
+bool SessionEnd::reportFailedSave()
 {
     const auto& failure = profile::writeFailure();
     if (!failure)

@@ -19,7 +19,7 @@ public:
 
     // Tells of a save of the settings that failed: a line on standard error and, when the user
     // ended the program rather than a signal, a message box. True when a save failed.
-    static bool ReportFailedSave();
+    static bool reportFailedSave();
 
 private:
     std::unique_ptr<QSocketNotifier> m_endRequest;

@@ -113,13 +113,13 @@ TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
     std::atomic<int> starts = 0;
     {
         SingleCopy first("X display :1");
-        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
-        first.OnStart([&] { ++starts; });
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+        first.onStart([&] { ++starts; });
         SingleCopy second("X display :1");
-        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
         EXPECT_TRUE(eventually([&] { return starts == 1; }));
         SingleCopy otherFile("X display :1");
-        EXPECT_EQ(otherFile.Claim(settings.file("Wecker.INI")), SingleCopy::Outcome::Run);
+        EXPECT_EQ(otherFile.claim(settings.file("Wecker.INI")), SingleCopy::Outcome::Run);
         EXPECT_EQ(namesIn(runtime.path()).size(), 2u); // a socket each
         EXPECT_EQ(namesIn(settings.path()),
                   (std::set<std::string>{".Tolvane.INI.running", ".Wecker.INI.running"}));
@@ -134,8 +134,8 @@ TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
 TEST_F(SingleCopyTest, AStartInAnotherEnvironmentMeetsTheCopy)
 {
     SingleCopy first("X display :1");
-    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
-    first.OnStart([] {});
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart([] {});
     TempDir temporary;
     EnvGuard tmpdir("TMPDIR", temporary.path());
     const std::string open = runtime.file("open");
@@ -145,7 +145,7 @@ TEST_F(SingleCopyTest, AStartInAnotherEnvironmentMeetsTheCopy)
          {std::optional<std::string>(), std::optional<std::string>(open)}) {
         EnvGuard place("XDG_RUNTIME_DIR", elsewhere);
         SingleCopy second("X display :1");
-        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver)
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver)
             << (elsewhere ? "a runtime folder that is refused" : "no runtime folder");
     }
 }
@@ -158,18 +158,18 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
     for (const bool windowComesUp : {true, false}) {
         SCOPED_TRACE(windowComesUp ? "the window comes up" : "the copy ends first");
         SingleCopy first("X display :1");
-        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
         std::optional<SingleCopy::Outcome> outcome;
         std::thread start([&] {
             SingleCopy second("X display :1");
-            outcome = second.Claim(file);
+            outcome = second.claim(file);
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         int starts = 0;
         if (windowComesUp)
-            first.OnStart([&] { ++starts; });
+            first.onStart([&] { ++starts; });
         else
-            first.Release();
+            first.release();
         start.join();
         ASSERT_TRUE(outcome);
         EXPECT_EQ(*outcome,
@@ -182,16 +182,16 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
 TEST_F(SingleCopyTest, AStartMeetingAnEndingCopyRunsOnceItHasLetGo)
 {
     SingleCopy first("X display :1");
-    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
-    first.Ending();
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.announceEnding();
     std::atomic<bool> lettingGo = false;
     std::thread ending([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         lettingGo = true;
-        first.Release();
+        first.release();
     });
     SingleCopy second("X display :1");
-    EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::Run);
+    EXPECT_EQ(second.claim(file), SingleCopy::Outcome::Run);
     EXPECT_TRUE(lettingGo) << "ran beside a copy that had not let go";
     ending.join();
 }
@@ -202,16 +202,16 @@ TEST_F(SingleCopyTest, ACopyWhoseDisplayHungUpLetsGoAtOnce)
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     SingleCopy first("X display :1");
-    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
-    first.OnStart([] {});
-    first.EndOnHangUp(pair[0]);
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart([] {});
+    first.endOnHangUp(pair[0]);
     SingleCopy second("X display :1");
-    EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver) << "while the display is up";
+    EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver) << "while the display is up";
     ::close(pair[1]);
     SingleCopy third("X display :1");
-    EXPECT_EQ(third.Claim(file), SingleCopy::Outcome::Run);
-    third.Release();
-    first.Release();
+    EXPECT_EQ(third.claim(file), SingleCopy::Outcome::Run);
+    third.release();
+    first.release();
     ::close(pair[0]);
     EXPECT_TRUE(namesIn(runtime.path()).empty());
 }
@@ -243,12 +243,12 @@ TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheLockAloneKeepsOneCopy)
     for (const Row& row : rows) {
         EnvGuard place("XDG_RUNTIME_DIR", row.runtimeDir);
         SingleCopy first("X display :1");
-        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run) << row.name;
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run) << row.name;
         SingleCopy second("X display :1");
-        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::Refused) << row.name;
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::Refused) << row.name;
         EXPECT_EQ(namesIn(settings.path()), std::set<std::string>{".Tolvane.INI.running"})
             << row.name;
-        first.Release();
+        first.release();
         EXPECT_TRUE(namesIn(settings.path()).empty()) << row.name;
         EXPECT_EQ(namesIn(open), std::set<std::string>{}) << row.name;
     }
@@ -303,17 +303,17 @@ TEST_F(SingleCopyTest, AFolderThatCannotKeepALockFileIsLockedItself)
         const std::set<std::string> before = namesIn(settings.path());
         {
             SingleCopy first("X display :1");
-            ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
-            first.OnStart([] {});
+            ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+            first.onStart([] {});
             EXPECT_EQ(namesIn(settings.path()), before) << "a lock file where it is not safe";
             SingleCopy second("X display :1");
-            EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
+            EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
             if (row.name == rows[1].name) { // once: the wait for an unreachable copy is long
                 EnvGuard elsewhere("XDG_RUNTIME_DIR", std::nullopt);
                 TempDir temporary;
                 EnvGuard tmpdir("TMPDIR", temporary.path());
                 SingleCopy third("X display :1");
-                EXPECT_EQ(third.Claim(file), SingleCopy::Outcome::Refused);
+                EXPECT_EQ(third.claim(file), SingleCopy::Outcome::Refused);
             }
         }
         if (root && row.name == rows[1].name) {
@@ -335,7 +335,7 @@ TEST_F(SingleCopyTest, WhereNothingCanBeLockedNoLockFileStays)
     ScopedSeam<SystemCalls> seam(kernel);
     {
         SingleCopy copy("X display :1");
-        EXPECT_EQ(copy.Claim(file), SingleCopy::Outcome::Run);
+        EXPECT_EQ(copy.claim(file), SingleCopy::Outcome::Run);
         EXPECT_EQ(namesIn(settings.path()), before);
     }
     EXPECT_EQ(namesIn(settings.path()), before);
@@ -354,18 +354,18 @@ TEST_F(SingleCopyTest, WithoutARuntimeFolderTheyMeetInAPrivateFolderOfTheirOwn)
     const std::string own = temporary.file("tolvane-" + std::to_string(::geteuid()));
     {
         SingleCopy first("X display :1");
-        ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
-        first.OnStart([] {});
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+        first.onStart([] {});
         struct stat st;
         ASSERT_EQ(::lstat(own.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         SingleCopy second("X display :1");
-        EXPECT_EQ(second.Claim(file), SingleCopy::Outcome::HandedOver);
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
     }
     ::chmod(own.c_str(), 0777);
     SingleCopy first("X display :1");
-    ASSERT_EQ(first.Claim(file), SingleCopy::Outcome::Run);
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
     EXPECT_EQ(namesIn(own), std::set<std::string>{});
     EXPECT_EQ(namesIn(settings.path()), std::set<std::string>{".Tolvane.INI.running"});
 }
