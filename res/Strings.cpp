@@ -29,6 +29,7 @@ const StringResource kStrings[] = {
                          "eingebauten Dateien gefunden.</p>"},
     {IDS_HELP_MISSING, "sie ist nicht vorhanden"},
     {IDS_HELP_NOT_REGULAR, "sie ist keine gewöhnliche Datei"},
+    {IDS_HELP_TOO_LARGE, "sie ist zu groß"},
 
     {IDS_LINE, "%1: %2"},
     {IDS_LINE_SETTINGS_NOT_USED, "%1: the settings file %2 is not used: %3."},

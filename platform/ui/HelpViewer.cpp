@@ -5,10 +5,14 @@
 
 #include "platform/base/PlatformText.h"
 #include "platform/base/Resources.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
 
+#include "platform/base/FileDescriptor.h"
+#include "platform/base/RetryOnInterrupt.h"
 #include <QAccessible>
 #include <QAccessibleWidget>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -36,19 +45,50 @@ QString problemPage(const QString& file, const QString& reason)
                                                       FromQString(reason.toHtmlEscaped())}));
 }
 
-// Why a local file cannot be shown, or nothing when it can: only a regular file that opens is
-// read, never a device, a FIFO or a folder, on which reading would never end.
+// The most a page or picture of the help may be: far more than any help needs, and a file
+// that says it is larger (a sparse one) is not read into memory.
+constexpr qint64 kMaxDocument = 8 << 20;
+
+// Reads a file of the help into bytes, or says why it cannot be shown: only a regular file of
+// reasonable size is read, never a device, a FIFO or a folder, and nothing waits for data
+// that does not come (a file of /proc that blocks), so the viewer never hangs on a file.
+QString readDocument(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    if (path.startsWith(QLatin1Char(':'))) { // the program's own resources
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ToQString(FormatText(IDS_HELP_MISSING));
+        bytes = file.readAll();
+        return {};
+    }
+    const FileDescriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0)
+        return ToQString(errno == ENOENT ? FormatText(IDS_HELP_MISSING) : std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return ToQString(FormatText(IDS_HELP_NOT_REGULAR));
+    if (st.st_size > kMaxDocument)
+        return ToQString(FormatText(IDS_HELP_TOO_LARGE));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = RetryOnInterrupt([&] { return ::read(fd.get(), buffer, sizeof buffer); });
+        if (n < 0)
+            return ToQString(std::strerror(errno));
+        if (n == 0)
+            return {};
+        bytes.append(buffer, n);
+        if (bytes.size() > kMaxDocument)
+            return ToQString(FormatText(IDS_HELP_TOO_LARGE));
+    }
+}
+
+// Why a file of the help cannot be shown, or nothing when it can.
 QString unreadable(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return ToQString(FormatText(IDS_HELP_MISSING));
-    if (!info.isFile())
-        return ToQString(FormatText(IDS_HELP_NOT_REGULAR));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return {};
+    QByteArray bytes;
+    return readDocument(path, bytes);
 }
 
 // The file a link leads to: a local file, or one of the program's own resources, or nothing.
@@ -82,14 +122,15 @@ protected:
         QTextBrowser::doSetSource(url, type);
     }
 
-    QVariant loadResource(int type, const QUrl& name) override
+    QVariant loadResource(int, const QUrl& name) override
     {
-        const QUrl url = source().resolved(name);
-        const QString file = fileOf(url);
-        // Empty, but not nothing: for nothing the document would open the file itself.
-        if (file.isEmpty() || !unreadable(file).isEmpty())
+        // Read here, and empty but not nothing where it cannot be: for nothing the document
+        // would open the file itself.
+        QByteArray bytes;
+        const QString file = fileOf(source().resolved(name));
+        if (file.isEmpty() || !readDocument(file, bytes).isEmpty())
             return QByteArray();
-        return QTextBrowser::loadResource(type, url);
+        return bytes;
     }
 };
 
@@ -204,25 +245,63 @@ public:
         setFocusProxy(browser);
     }
 
-    // Beside the window that asked, on the side where the screen has room; only the first
-    // time, as the user may have moved it since.
-    void placeBeside(const QWidget* asker)
+    // Beside the main window, in the first band of the screen around it that has room for the
+    // whole help, else in the one that leaves the most of it, made smaller to fit; over it
+    // only where no band leaves a legible window. Only the first time: the user may have moved
+    // it since.
+    void placeBeside(const QWidget* main)
     {
-        if (!asker || std::exchange(m_placed, true))
+        const QScreen* screen = main ? main->screen() : nullptr;
+        if (!screen || std::exchange(m_placed, true))
             return;
-        const QRect beside = asker->frameGeometry();
-        const QScreen* screen = asker->screen();
-        const QRect room = screen ? screen->availableGeometry() : QRect();
         constexpr int kGap = 8;
-        const int width = frameGeometry().width();
-        int x = beside.right() + 1 + kGap;
-        if (room.isValid() && x + width > room.right() + 1 &&
-            beside.left() - kGap - width >= room.left())
-            x = beside.left() - kGap - width;
-        int y = beside.top();
-        if (room.isValid())
-            y = std::clamp(y, room.top(),
-                           std::max(room.top(), room.bottom() + 1 - frameGeometry().height()));
+        constexpr int kLeast = 240;
+        const QRect w = main->frameGeometry();
+        const QRect room = screen->availableGeometry();
+        // Its frame will be the main window's, around the size it asks for.
+        const QSize frame = w.size() - main->size();
+        const QSize want = size() + frame;
+        enum Side { Right, Left, Below, Above };
+        const QRect bands[] = {
+            QRect(QPoint(w.right() + 1 + kGap, room.top()), room.bottomRight()),
+            QRect(room.topLeft(), QPoint(w.left() - 1 - kGap, room.bottom())),
+            QRect(QPoint(room.left(), w.bottom() + 1 + kGap), room.bottomRight()),
+            QRect(room.topLeft(), QPoint(room.right(), w.top() - 1 - kGap)),
+        };
+        int best = -1;
+        int bestArea = 0;
+        for (int side = Right; side <= Above; ++side) {
+            const QSize fit = want.boundedTo(bands[side].size());
+            if (fit.width() < kLeast || fit.height() < kLeast)
+                continue;
+            if (fit == want) {
+                best = side;
+                break;
+            }
+            if (fit.width() * fit.height() > bestArea) {
+                best = side;
+                bestArea = fit.width() * fit.height();
+            }
+        }
+        if (best < 0) { // no room beside it: on the screen, over it
+            move(std::clamp(w.right() + 1 + kGap, room.left(),
+                            std::max(room.left(), room.right() + 1 - want.width())),
+                 std::clamp(w.top(), room.top(),
+                            std::max(room.top(), room.bottom() + 1 - want.height())));
+            return;
+        }
+        const QRect& band = bands[best];
+        const QSize fit = want.boundedTo(band.size());
+        resize(fit - frame);
+        // At the band's edge next to the main window, and level with it where the band allows.
+        const int x = best == Right ? band.left()
+                      : best == Left
+                          ? band.right() + 1 - fit.width()
+                          : std::clamp(w.left(), band.left(), band.right() + 1 - fit.width());
+        const int y = best == Below ? band.top()
+                      : best == Above
+                          ? band.bottom() + 1 - fit.height()
+                          : std::clamp(w.top(), band.top(), band.bottom() + 1 - fit.height());
         move(x, y);
     }
 
@@ -321,10 +400,13 @@ BOOL HelpViewer::WinHelp(CWnd* asker, LPCSTR helpFile, UINT command, DWORD data)
             browser.setTextCursor(caret);
         }
     }
-    const QWidget* asking = asker ? asker->Widget() : nullptr;
+    // The program's main window gives the help its icon and its place, whichever window asked.
+    const CWinApp* app = AfxGetApp();
+    const CWnd* main = app && app->m_pMainWnd ? app->m_pMainWnd : asker;
+    const QWidget* mainWidget = main ? main->Widget() : nullptr;
     help.setWindowTitle(title);
-    help.setWindowIcon(asking ? asking->windowIcon() : QGuiApplication::windowIcon());
-    help.placeBeside(asking ? asking->window() : nullptr);
+    help.setWindowIcon(mainWidget ? mainWidget->windowIcon() : QGuiApplication::windowIcon());
+    help.placeBeside(mainWidget ? mainWidget->window() : nullptr);
     help.show();
     help.raise();
     help.activateWindow();

@@ -94,7 +94,7 @@ else
 fi
 
 install_home removal
-xargs rm <"$work/removal.manifest" || fail "xargs rm failed"
+xargs -d '\n' rm <"$work/removal.manifest" || fail "xargs rm failed"
 left=$(find "$prefix" ! -type d -printf '%P\n')
 [ -z "$left" ] || fail "files left: $left"
 while read -r folder; do

@@ -152,8 +152,11 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
                                "<h2><a name=\"0x20066\"></a>Main</h2></body></html>");
     // Pictures in a page are read as links are: a FIFO or a device is never opened.
     testing_support::writeFile(dir.file("other.html"),
-                               "<p>another page</p><img src=\"fifo\"><img src=\"/dev/zero\">");
+                               "<p>another page</p><img src=\"fifo\"><img src=\"/dev/zero\">"
+                               "<img src=\"huge.html\">");
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    testing_support::writeFile(dir.file("huge.html"), ""); // a gigabyte that is never written
+    ASSERT_EQ(::truncate(dir.file("huge.html").c_str(), off_t{1} << 30), 0);
     HelpViewer viewer;
     EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("T.HLP").c_str(), HELP_CONTEXT, 0x20066));
     QTextBrowser* shown = openViewer();
@@ -162,10 +165,9 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
         std::string target;
         UINT reason;
     } rows[] = {
-        {"/dev/zero", IDS_HELP_NOT_REGULAR},
-        {dir.file("fifo"), IDS_HELP_NOT_REGULAR},
-        {dir.path(), IDS_HELP_NOT_REGULAR},
-        {dir.file("missing.html"), IDS_HELP_MISSING},
+        {"/dev/zero", IDS_HELP_NOT_REGULAR},         {dir.file("fifo"), IDS_HELP_NOT_REGULAR},
+        {dir.path(), IDS_HELP_NOT_REGULAR},          {dir.file("missing.html"), IDS_HELP_MISSING},
+        {dir.file("huge.html"), IDS_HELP_TOO_LARGE},
     };
     for (const auto& row : rows) {
         shown->setSource(QUrl::fromLocalFile(QString::fromStdString(row.target)));

@@ -84,6 +84,37 @@ case_help_viewer() {
     done
 }
 
+# The help lies beside the main window and on the screen wherever the main window is, also
+# when the about box asks for it first, and has the main window's icon then too.
+case_help_beside_the_main_window() {
+    local how main help x y w h
+    for how in centred right_edge low_left about_box_first; do
+        launch
+        main=$(window Tolvane) || fail "$how: no main window"
+        case $how in
+        centred) xdotool windowmove "$main" 330 320 ;;
+        right_edge) xdotool windowmove "$main" $((1024 - 363)) 0 ;;
+        low_left) xdotool windowmove "$main" 0 $((768 - 128)) ;;
+        esac
+        if [ $how = about_box_first ]; then
+            open_about_box "$main"
+            keys "$(window 'Info über Tolvane')" F1
+        else
+            keys "$main" F1
+        fi
+        wait_for 5 windows_are 'Tolvane Help: .*' 1 || fail "$how: no help"
+        help=$(xdotool search --onlyvisible --name '^Tolvane Help' | head -1)
+        wait_for 5 apart "$main" "$help" || fail "$how: the help lies over the main window"
+        read -r x y w h < <(xwininfo -id "$help" | awk '/Absolute upper-left X|Absolute upper-left Y|Width:|Height:/ { printf "%s ", $NF }')
+        (( x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768 )) ||
+            fail "$how: the help at $x,$y ${w}x$h is not on the screen"
+        [ "$(xprop -id "$help" _NET_WM_ICON | md5sum)" = "$(xprop -id "$main" _NET_WM_ICON | md5sum)" ] ||
+            fail "$how: the help has not the program's icon"
+        kill -TERM $app
+        wait_exit $app || fail "$how: SIGTERM did not end the program"
+    done
+}
+
 # To a screen reader the help is a window (a frame) holding the document, whose text it reads.
 case_help_for_a_screen_reader() {
     dbus-run-session -- "$here/with_atspi_bus.sh" bash -c '
