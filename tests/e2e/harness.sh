@@ -99,32 +99,29 @@ arm_at_12_34() {
     wait_for 5 is_armed "$1"
 }
 
-# The main window's size in pixels, its font's base units and every control's rectangle on
-# the case's display, as the program realises them: dialog_units says, so no case depends on
-# this machine's fonts.
+# The main window's size in pixels, its font's base units and every control's name, number
+# and rectangle in pixels on the case's display: dialog_units reads the program's resources and
+# measures the template's font, so no case depends on this machine's fonts. Dialog units
+# become pixels as the platform rounds them, x * BASEX / 4 and y * BASEY / 8 to the nearest.
 dialog_units() {
-    local report
-    report=$("${DIALOG_UNITS:?DIALOG_UNITS names the dialog_units helper}")
-    read -r dlg_width dlg_height base_x base_y <<<"$(head -1 <<<"$report")"
-    [ -n "$base_y" ] || fail "dialog_units said nothing"
-    control_rects=$(tail -n +2 <<<"$report")
-}
-
-# The number of control NAME, as the resources (or, for IDOK and ID_HELP, the platform) define it.
-control_id() {
-    local value
-    value=$(sed -n "s/^constexpr [A-Za-z ]* $1 = \(.*\);$/\1/p" "$top/res/Resource.h" \
-        "$top/platform/base/WinUser.h" | head -1)
-    [ -n "$value" ] || fail "no control named $1"
-    echo $((value))
+    local report cx cy
+    report=$("${DIALOG_UNITS:?DIALOG_UNITS names the dialog_units helper}" 2>"$work/units.err") ||
+        fail "dialog_units failed: $(cat "$work/units.err")"
+    read -r _ _ _ cx cy base_x base_y <<<"$(grep -m1 '^dialog IDD_MAIN_DIALOG ' <<<"$report")"
+    [ -n "$base_y" ] || fail "dialog_units told no main dialog"
+    dlg_width=$(((cx * base_x + 2) / 4))
+    dlg_height=$(((cy * base_y + 4) / 8))
+    control_rects=$(awk -v bx="$base_x" -v by="$base_y" '
+        $1 == "dialog" { main = $2 == "IDD_MAIN_DIALOG"; next }
+        main { print $1, $2, int(($3 * bx + 2) / 4), int(($4 * by + 4) / 8),
+                     int(($5 * bx + 2) / 4), int(($6 * by + 4) / 8) }' <<<"$report")
 }
 
 # Clicks control NAME ($2) of main window $1 at its centre, with button $3 (default 1).
 click() {
     [ -n "${control_rects:-}" ] || dialog_units
-    local id x y w h
-    id=$(control_id "$2")
-    read -r x y w h < <(awk -v id="$id" '$1 == id { print $2, $3, $4, $5 }' <<<"$control_rects")
+    local x y w h
+    read -r x y w h < <(awk -v name="$2" '$1 == name { print $3, $4, $5, $6; exit }' <<<"$control_rects")
     [ -n "$h" ] || fail "control $2 is not in the main window"
     xdotool mousemove --window "$1" $((x + w / 2)) $((y + h / 2)) click "${3:-1}"
 }
