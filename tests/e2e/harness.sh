@@ -22,20 +22,11 @@ skip() {
 # locale, whatever that is.
 xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
 
-# Xvfb picks a free display itself and tells which, so parallel cases never share one. Without
-# -noreset it resets whenever its last client leaves and refuses a program connecting just then.
+# The case's display, a private Xvfb (tests/support/xvfb.sh, which run.sh sources).
 start_display() {
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-    xvfb=$!
-    local n
-    for _ in $(seq 100); do
-        n=$(head -1 "$work/display")
-        [ -n "$n" ] && { export DISPLAY=":$n"; return; }
-        kill -0 $xvfb 2>/dev/null || break
-        sleep 0.1
-    done
-    fail "no Xvfb could be started"
+    start_xvfb || fail "no Xvfb could be started"
+    xvfb=$xvfb_pid
+    export DISPLAY=$xvfb_display
 }
 
 # Starts the program (or the command given instead) with its settings in $config, by default

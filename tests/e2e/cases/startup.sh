@@ -310,9 +310,8 @@ case_a_start_from_another_display() {
     launch
     local first=$app main here=$DISPLAY
     main=$(window Tolvane) || fail "no window"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/other_display" >/dev/null 2>&1 &
-    wait_for 10 test -s "$work/other_display" || fail "no second display"
-    DISPLAY=:$(head -1 "$work/other_display") env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1 ||
+    start_xvfb 640x480x24 || fail "no second display"
+    DISPLAY=$xvfb_display env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1 ||
         fail "the start on another display ended with status $?"
     grep -qx "Tolvane: already running for $(realpath "$work")/Tolvane.INI on X display $here, process $first." "$work/second" ||
         fail "it did not say where the window is: $(cat "$work/second")"
@@ -337,11 +336,10 @@ case_a_start_meets_a_stopped_copy() {
     wait_exit $first || fail "Escape did not end the program"
     # The copy waits for its stopped display: a start from a display that works is not taken
     # over by a copy that has no window yet.
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stalled" >/dev/null 2>&1 &
-    stalled=$!
-    wait_for 10 test -s "$work/stalled" || fail "no second display"
+    start_xvfb 640x480x24 || fail "no second display"
+    stalled=$xvfb_pid
     kill -STOP $stalled
-    DISPLAY=:$(head -1 "$work/stalled") launch
+    DISPLAY=$xvfb_display launch
     first=$app
     wait_for 5 test -e "$work/.Tolvane.INI.running" || fail "the copy did not start"
     env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1
