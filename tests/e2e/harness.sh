@@ -66,6 +66,20 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 
 lock_held() { ! flock -n "$work" true; }
 
+# Sets holder_pid and holder_socket from the lock beside the settings in folder $1, whose text
+# "PID SOCKET" is how a second start finds the running copy; false until it names a socket.
+lock_names_a_socket() {
+    read -r holder_pid holder_socket <"$1/.Tolvane.INI.running" 2>/dev/null && [ -n "$holder_socket" ]
+}
+
+# Waits up to 5 s for the copy holding the lock beside the settings in folder $2 (default the
+# case's) to name its socket there, and checks that it is process $1 and that the socket is one.
+copy_listens() {
+    wait_for 5 lock_names_a_socket "${2:-$work}" || fail "the lock names no socket: $(cat "${2:-$work}/.Tolvane.INI.running")"
+    [ "$holder_pid" = "$1" ] || fail "the lock names process $holder_pid, not $1"
+    [ -S "$holder_socket" ] || fail "the lock names $holder_socket, which is no socket"
+}
+
 # Whether no process runs the program on this case's display any more (the cases beside run
 # the same program on displays of their own); looked up anew on each call.
 program_gone() {

@@ -210,11 +210,12 @@ case_one_copy_for_every_spelling() {
             fail "from another network namespace: status $?: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "from another network namespace: a second window"
     fi
-    # A private /tmp, as a sandbox gives, hides the copy's socket: it cannot be reached, and is
-    # not run beside.
+    # A private /tmp, as a sandbox gives, hides the copy's socket, which its lock names: it
+    # cannot be reached, and is not run beside.
+    copy_listens $first
     if unshare --mount true 2>/dev/null; then
         env XDG_CONFIG_HOME="$work" unshare --mount sh -c \
-            'mount -t tmpfs tmpfs "$1" && exec "$0"' "$program" "${TMPDIR:-/tmp}/tolvane-$(id -u)" >"$work/second" 2>&1
+            'mount -t tmpfs tmpfs "$1" && exec "$0"' "$program" "$(dirname "$holder_socket")" >"$work/second" 2>&1
         status=$?
         [ $status = 1 ] || fail "with a private /tmp: status $status: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "with a private /tmp: a second window"
@@ -355,7 +356,7 @@ program_gone_pid() { ! kill -0 "$1" 2>/dev/null; }
 # settings file still keeps a second copy out, which says so and ends with status 1.
 case_meeting_place_made_by_another_user() {
     [ "$(id -u)" = 0 ] || skip "only root can act as another user"
-    local how main status
+    local how main status place
     mkdir -m 1777 "$work/tmp"
     for how in runtime_folder tmp_folder; do
         case $how in
@@ -363,7 +364,16 @@ case_meeting_place_made_by_another_user() {
             mkdir -m 700 "$work/run" && chown 65534 "$work/run"
             launch env XDG_RUNTIME_DIR="$work/run" "$program" ;;
         tmp_folder)
-            mkdir -m 700 "$work/tmp/tolvane-0" && chown 65534 "$work/tmp/tolvane-0"
+            # A first copy shows, through its lock, where it meets others in $TMPDIR; another
+            # user then has that folder before the next start.
+            launch env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program"
+            main=$(window Tolvane) || fail "$how: no first window"
+            copy_listens $app
+            keys "$main" Escape
+            wait_exit $app || fail "$how: Escape did not end the first copy"
+            place=$(dirname "$holder_socket")
+            [ "$(dirname "$place")" = "$work/tmp" ] || fail "$how: the copy met others in $place"
+            mkdir -p -m 700 "$place" && chown 65534 "$place"
             launch env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program" ;;
         esac
         main=$(window Tolvane) || fail "$how: no window"
