@@ -6,7 +6,7 @@
 fail()
 {
     echo "FAIL [$case]: $*" >&2
-    [ -s "$work/stdout" ] && sed 's/^/  | /' "$work/stdout" >&2
+    [ -s "${out:-$work/stdout}" ] && sed 's/^/  | /' "${out:-$work/stdout}" >&2
     exit 1
 }
 
@@ -30,9 +30,9 @@ start_display() {
 }
 
 # Starts the program (or the command given instead) with its settings in $config, by default
-# the case's folder.
+# the case's folder, and what it prints in $out, by default $work/stdout.
 launch() {
-    env XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" >"$work/stdout" 2>&1 &
+    env XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" >"${out:-$work/stdout}" 2>&1 &
     app=$!
 }
 
@@ -43,17 +43,22 @@ small_disk() {
     mounts+=("$1")
 }
 
-# The id of the visible window whose title is exactly $1, waiting up to 20 s for it, and
-# then a moment more for the program to take its first input.
-window() {
-    local id
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$id" ] && { sleep 0.7; echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+# Whether window $1 shows more than one colour: the program has drawn it, so its event loop
+# has run since the window appeared and takes input.
+drawn() {
+    local colours
+    colours=$(import -window "$1" -format %k info: 2>/dev/null) && [ "${colours:-0}" -gt 1 ]
 }
+
+# Sets found to a visible window whose title is exactly $1, other than window $2, once drawn.
+found_drawn() {
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "${2:-none}" | head -1)
+    [ -n "$found" ] && drawn "$found"
+}
+
+# The id of the visible window whose title is exactly $1, waiting up to 20 s for it to be
+# there and drawn.
+window() { wait_for 20 found_drawn "$1" && echo "$found"; }
 
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
@@ -95,7 +100,7 @@ windows_are() { [ "$(windows_named "$1")" = "$2" ]; }
 # Whether the time field of main window $1 shows a time, which it does once armed.
 is_armed() { [[ "$(field_text "$1" IDC_TIME)" =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]; }
 
-keys() { xdotool windowfocus --sync "$1" && sleep 0.2 && xdotool key --delay 50 "${@:2}"; }
+keys() { xdotool windowfocus --sync "$1" && xdotool key --delay 50 "${@:2}"; }
 
 # Types hour 12 and minute 34 into main window $1 and arms it with "Start", which pulls both.
 arm_at_12_34() {
@@ -138,6 +143,15 @@ click_free_spot() {
     xdotool mousemove --window "$1" $(((115 * base_x + 2) / 4)) $(((58 * base_y + 4) / 8)) click "${2:-1}"
 }
 
+# Waits for second 58 of a minute and sets boundary to the next minute's start in seconds since
+# the epoch: a copy started now ticks across it within two seconds.
+await_second_58() {
+    wait_for 62 second_is 58 || fail "the clock did not reach second 58"
+    boundary=$(($(date +%s) / 60 * 60 + 60))
+}
+second_is() { [ "$(date +%S)" = "$1" ]; }
+clock_reached() { [ "$(date +%s)" -ge "$1" ]; }
+
 # Waits up to $1 seconds for the command that follows to succeed.
 wait_for() {
     local tries=$(($1 * 10))
@@ -146,11 +160,19 @@ wait_for() {
     return 1
 }
 
-# The text of edit field NAME ($2) of main window $1, read back through the clipboard.
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+clipboard_is_not() { xclip -o -selection clipboard >/dev/null 2>&1 && ! clipboard_is "$1"; }
+
+# The text of edit field NAME ($2) of main window $1, read back through the clipboard; a mark
+# put there first tells the copy from what was there before. False when nothing was copied.
 field_text() {
+    local mark="(nothing copied yet)"
+    # xclip stays to serve the mark until the copy takes the clipboard; not on our output.
+    printf %s "$mark" | xclip -selection clipboard -i >/dev/null 2>&1
+    wait_for 5 clipboard_is "$mark" || return 1
     click "$1" "$2"
     keys "$1" ctrl+a ctrl+c
-    sleep 0.2
+    wait_for 5 clipboard_is_not "$mark" || return 1
     xclip -o -selection clipboard 2>/dev/null
 }
 
@@ -163,7 +185,7 @@ wait_exit() {
             wait "$1"
             status=$?
             [ $status = "${3:-0}" ] || fail "the program ended with status $status"
-            ! grep -q -E 'Sanitizer|runtime error' "$work/stdout" || fail "a sanitizer reported"
+            ! grep -q -E 'Sanitizer|runtime error' "${out:-$work/stdout}" || fail "a sanitizer reported"
             return 0
         fi
         sleep 0.1

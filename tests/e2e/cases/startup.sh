@@ -298,8 +298,7 @@ case_two_starts_at_once() {
         b=$!
         main=$(window Tolvane) || fail "try $i: no window"
         windows_are Tolvane 1 || fail "try $i: $(windows_named Tolvane) windows"
-        ! kill -0 $a 2>/dev/null || ! kill -0 $b 2>/dev/null || sleep 1
-        { kill -0 $a 2>/dev/null && kill -0 $b 2>/dev/null; } && fail "try $i: both starts run"
+        wait_for 5 one_has_ended $a $b || fail "try $i: both starts run"
         keys "$main" Escape
         wait $a || fail "try $i: a start ended with status $?: $(cat "$work/a")"
         wait $b || fail "try $i: a start ended with status $?: $(cat "$work/b")"
@@ -351,6 +350,7 @@ case_a_start_meets_a_stopped_copy() {
     wait_for 10 program_gone_pid $first || fail "the copy on the stalled display did not end"
 }
 program_gone_pid() { ! kill -0 "$1" 2>/dev/null; }
+one_has_ended() { program_gone_pid "$1" || program_gone_pid "$2"; }
 
 # A meeting place that another user made is not used: one line says so, and a lock beside the
 # settings file still keeps a second copy out, which says so and ends with status 1.
