@@ -3,13 +3,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
 cleanup_extra=:
 trap 'eval "$cleanup_extra"; kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(head -1 "$work/display")
-export DISPLAY
+source "$top/tests/support/xvfb.sh"
+start_xvfb || { echo "no Xvfb could be started" >&2; exit 1; }
+export DISPLAY=$xvfb_display
 
 # Writes settings that arm Tolvane for hour $1, minute $2 with command $3.
 arm() {

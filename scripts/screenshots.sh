@@ -6,13 +6,13 @@ scripts/setup.sh run xvfb imagemagick xdotool
 scripts/build.sh >/dev/null
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
 app=
 trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(head -1 "$work/display")
-export DISPLAY XDG_CONFIG_HOME=$work
+source tests/support/xvfb.sh
+start_xvfb 800x600x24 || { echo "no Xvfb could be started" >&2; exit 1; }
+xvfb=$xvfb_pid
+export DISPLAY=$xvfb_display XDG_CONFIG_HOME=$work
 
 printf '[Merker]\nProgram=notify-send "Tolvane" "Guten Morgen"\nHour=7\nMinute=30\nStatus=1\n' \
     >"$work/Tolvane.INI"

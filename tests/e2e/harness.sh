@@ -6,7 +6,7 @@
 fail()
 {
     echo "FAIL [$case]: $*" >&2
-    [ -s "$work/stdout" ] && sed 's/^/  | /' "$work/stdout" >&2
+    [ -s "${out:-$work/stdout}" ] && sed 's/^/  | /' "${out:-$work/stdout}" >&2
     exit 1
 }
 
@@ -22,26 +22,17 @@ skip() {
 # locale, whatever that is.
 xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
 
-# Xvfb picks a free display itself and tells which, so parallel cases never share one. Without
-# -noreset it resets whenever its last client leaves and refuses a program connecting just then.
+# The case's display, a private Xvfb (tests/support/xvfb.sh, which run.sh sources).
 start_display() {
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-    xvfb=$!
-    local n
-    for _ in $(seq 100); do
-        n=$(head -1 "$work/display")
-        [ -n "$n" ] && { export DISPLAY=":$n"; return; }
-        kill -0 $xvfb 2>/dev/null || break
-        sleep 0.1
-    done
-    fail "no Xvfb could be started"
+    start_xvfb || fail "no Xvfb could be started"
+    xvfb=$xvfb_pid
+    export DISPLAY=$xvfb_display
 }
 
 # Starts the program (or the command given instead) with its settings in $config, by default
-# the case's folder.
+# the case's folder, and what it prints in $out, by default $work/stdout.
 launch() {
-    env XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" >"$work/stdout" 2>&1 &
+    env XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" >"${out:-$work/stdout}" 2>&1 &
     app=$!
 }
 
@@ -52,17 +43,22 @@ small_disk() {
     mounts+=("$1")
 }
 
-# The id of the visible window whose title is exactly $1, waiting up to 20 s for it, and
-# then a moment more for the program to take its first input.
-window() {
-    local id
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$id" ] && { sleep 0.7; echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+# Whether window $1 shows more than one colour: the program has drawn it, so its event loop
+# has run since the window appeared and takes input.
+drawn() {
+    local colours
+    colours=$(import -window "$1" -format %k info: 2>/dev/null) && [ "${colours:-0}" -gt 1 ]
 }
+
+# Sets found to a visible window whose title is exactly $1, other than window $2, once drawn.
+found_drawn() {
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "${2:-none}" | head -1)
+    [ -n "$found" ] && drawn "$found"
+}
+
+# The id of the visible window whose title is exactly $1, waiting up to 20 s for it to be
+# there and drawn.
+window() { wait_for 20 found_drawn "$1" && echo "$found"; }
 
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
@@ -74,6 +70,20 @@ start_window_manager() {
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 lock_held() { ! flock -n "$work" true; }
+
+# Sets holder_pid and holder_socket from the lock beside the settings in folder $1, whose text
+# "PID SOCKET" is how a second start finds the running copy; false until it names a socket.
+lock_names_a_socket() {
+    read -r holder_pid holder_socket <"$1/.Tolvane.INI.running" 2>/dev/null && [ -n "$holder_socket" ]
+}
+
+# Waits up to 5 s for the copy holding the lock beside the settings in folder $2 (default the
+# case's) to name its socket there, and checks that it is process $1 and that the socket is one.
+copy_listens() {
+    wait_for 5 lock_names_a_socket "${2:-$work}" || fail "the lock names no socket: $(cat "${2:-$work}/.Tolvane.INI.running")"
+    [ "$holder_pid" = "$1" ] || fail "the lock names process $holder_pid, not $1"
+    [ -S "$holder_socket" ] || fail "the lock names $holder_socket, which is no socket"
+}
 
 # Whether no process runs the program on this case's display any more (the cases beside run
 # the same program on displays of their own); looked up anew on each call.
@@ -90,7 +100,7 @@ windows_are() { [ "$(windows_named "$1")" = "$2" ]; }
 # Whether the time field of main window $1 shows a time, which it does once armed.
 is_armed() { [[ "$(field_text "$1" IDC_TIME)" =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]; }
 
-keys() { xdotool windowfocus --sync "$1" && sleep 0.2 && xdotool key --delay 50 "${@:2}"; }
+keys() { xdotool windowfocus --sync "$1" && xdotool key --delay 50 "${@:2}"; }
 
 # Types hour 12 and minute 34 into main window $1 and arms it with "Start", which pulls both.
 arm_at_12_34() {
@@ -99,32 +109,29 @@ arm_at_12_34() {
     wait_for 5 is_armed "$1"
 }
 
-# The main window's size in pixels, its font's base units and every control's rectangle on
-# the case's display, as the program realises them: dialog_units says, so no case depends on
-# this machine's fonts.
+# The main window's size in pixels, its font's base units and every control's name, number
+# and rectangle in pixels on the case's display: dialog_units reads the program's resources and
+# measures the template's font, so no case depends on this machine's fonts. Dialog units
+# become pixels as the platform rounds them, x * BASEX / 4 and y * BASEY / 8 to the nearest.
 dialog_units() {
-    local report
-    report=$("${DIALOG_UNITS:?DIALOG_UNITS names the dialog_units helper}")
-    read -r dlg_width dlg_height base_x base_y <<<"$(head -1 <<<"$report")"
-    [ -n "$base_y" ] || fail "dialog_units said nothing"
-    control_rects=$(tail -n +2 <<<"$report")
-}
-
-# The number of control NAME, as the resources (or, for IDOK and ID_HELP, the platform) define it.
-control_id() {
-    local value
-    value=$(sed -n "s/^constexpr [A-Za-z ]* $1 = \(.*\);$/\1/p" "$top/res/Resource.h" \
-        "$top/platform/base/WinUser.h" | head -1)
-    [ -n "$value" ] || fail "no control named $1"
-    echo $((value))
+    local report cx cy
+    report=$("${DIALOG_UNITS:?DIALOG_UNITS names the dialog_units helper}" 2>"$work/units.err") ||
+        fail "dialog_units failed: $(cat "$work/units.err")"
+    read -r _ _ _ cx cy base_x base_y <<<"$(grep -m1 '^dialog IDD_MAIN_DIALOG ' <<<"$report")"
+    [ -n "$base_y" ] || fail "dialog_units told no main dialog"
+    dlg_width=$(((cx * base_x + 2) / 4))
+    dlg_height=$(((cy * base_y + 4) / 8))
+    control_rects=$(awk -v bx="$base_x" -v by="$base_y" '
+        $1 == "dialog" { main = $2 == "IDD_MAIN_DIALOG"; next }
+        main { print $1, $2, int(($3 * bx + 2) / 4), int(($4 * by + 4) / 8),
+                     int(($5 * bx + 2) / 4), int(($6 * by + 4) / 8) }' <<<"$report")
 }
 
 # Clicks control NAME ($2) of main window $1 at its centre, with button $3 (default 1).
 click() {
     [ -n "${control_rects:-}" ] || dialog_units
-    local id x y w h
-    id=$(control_id "$2")
-    read -r x y w h < <(awk -v id="$id" '$1 == id { print $2, $3, $4, $5 }' <<<"$control_rects")
+    local x y w h
+    read -r x y w h < <(awk -v name="$2" '$1 == name { print $3, $4, $5, $6; exit }' <<<"$control_rects")
     [ -n "$h" ] || fail "control $2 is not in the main window"
     xdotool mousemove --window "$1" $((x + w / 2)) $((y + h / 2)) click "${3:-1}"
 }
@@ -136,6 +143,15 @@ click_free_spot() {
     xdotool mousemove --window "$1" $(((115 * base_x + 2) / 4)) $(((58 * base_y + 4) / 8)) click "${2:-1}"
 }
 
+# Waits for second 58 of a minute and sets boundary to the next minute's start in seconds since
+# the epoch: a copy started now ticks across it within two seconds.
+await_second_58() {
+    wait_for 62 second_is 58 || fail "the clock did not reach second 58"
+    boundary=$(($(date +%s) / 60 * 60 + 60))
+}
+second_is() { [ "$(date +%S)" = "$1" ]; }
+clock_reached() { [ "$(date +%s)" -ge "$1" ]; }
+
 # Waits up to $1 seconds for the command that follows to succeed.
 wait_for() {
     local tries=$(($1 * 10))
@@ -144,11 +160,19 @@ wait_for() {
     return 1
 }
 
-# The text of edit field NAME ($2) of main window $1, read back through the clipboard.
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+clipboard_is_not() { xclip -o -selection clipboard >/dev/null 2>&1 && ! clipboard_is "$1"; }
+
+# The text of edit field NAME ($2) of main window $1, read back through the clipboard; a mark
+# put there first tells the copy from what was there before. False when nothing was copied.
 field_text() {
+    local mark="(nothing copied yet)"
+    # xclip stays to serve the mark until the copy takes the clipboard; not on our output.
+    printf %s "$mark" | xclip -selection clipboard -i >/dev/null 2>&1
+    wait_for 5 clipboard_is "$mark" || return 1
     click "$1" "$2"
     keys "$1" ctrl+a ctrl+c
-    sleep 0.2
+    wait_for 5 clipboard_is_not "$mark" || return 1
     xclip -o -selection clipboard 2>/dev/null
 }
 
@@ -161,7 +185,7 @@ wait_exit() {
             wait "$1"
             status=$?
             [ $status = "${3:-0}" ] || fail "the program ended with status $status"
-            ! grep -q -E 'Sanitizer|runtime error' "$work/stdout" || fail "a sanitizer reported"
+            ! grep -q -E 'Sanitizer|runtime error' "${out:-$work/stdout}" || fail "a sanitizer reported"
             return 0
         fi
         sleep 0.1

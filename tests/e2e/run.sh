@@ -12,6 +12,7 @@ shift
 shots=${E2E_SHOTS:-$(dirname "$program")/e2e-shots}
 mkdir -p "$shots"
 
+source "$top/tests/support/xvfb.sh"
 source "$here/harness.sh"
 for area in "$here"/cases/*.sh; do
     source "$area"

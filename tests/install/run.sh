@@ -67,11 +67,10 @@ diff <(sort "$work/names.manifest") <(find "$prefix" ! -type d | sort) >&2 ||
 # Started through the link, the program is still Tolvane: its caption and its settings file.
 skipped=
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    DISPLAY=:$(head -1 "$work/display")
-    export DISPLAY
+    source "$(dirname "$0")/../support/xvfb.sh"
+    start_xvfb || fail "no Xvfb could be started"
+    xvfb=$xvfb_pid
+    export DISPLAY=$xvfb_display
     mkdir -p "$work/config"
     (cd "$work" && exec env HOME="$home" XDG_CONFIG_HOME="$work/config" PATH="$prefix/bin:$PATH" \
         tolvane) >"$work/stdout" 2>&1 &

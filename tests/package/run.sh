@@ -53,10 +53,10 @@ done
 grep -qx 'TryExec=Tolvane' /usr/share/applications/io.github.tolvane.Tolvane.desktop ||
     fail "the desktop entry has no TryExec"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb || fail "no Xvfb could be started"
+xvfb=$xvfb_pid
+export DISPLAY=$xvfb_display
 mkdir -p "$work/config"
 XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 &
 app=$!

@@ -122,8 +122,10 @@ TEST(WindowTimer, FollowsItsClockNotTheRealOne)
     FedClock clock(kDay + 100us);
     ScopedSeam<LocalClock> seam(clock);
     TickingDialog dialog;
-    runModal(dialog, [] { pump(600); });
-    EXPECT_TRUE(dialog.ticks.empty());
+    runModal(dialog, [&] { waitFor([&] { return !dialog.ticks.empty(); }, 3000); });
+    ASSERT_FALSE(dialog.ticks.empty());
+    EXPECT_GE(dialog.ticks[0], kDay + 1s);
+    EXPECT_LT(dialog.ticks[0], kDay + 1500ms);
 }
 
 TEST(WindowTimer, ABlockedThreadFindsOneTickDue)

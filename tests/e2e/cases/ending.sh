@@ -154,12 +154,13 @@ case_display_lost_with_a_menu_or_box_open() {
 # A display lost while a command runs: the program waits for the command, saves, and says so
 # in its own one line.
 case_display_lost_during_a_command() {
-    printf '[Merker]\nProgram=sleep 3; touch "%s/done"\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; sleep 3; touch "%s/done"\n' "$work" "$work" \
+        >"$work/Tolvane.INI"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
     keys "$main" ctrl+a 6 Return
-    sleep 1
+    wait_for 5 test -e "$work/started" || fail "the command did not start"
     kill $xvfb
     wait_for 10 test -e "$work/done" || fail "the command did not finish"
     for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
@@ -181,6 +182,10 @@ centre_of() {
             print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
 }
 
+# The number of windows right below the root: a menu that pops up is one more.
+top_level_windows() { xwininfo -root -children | sed -n 's/^ *\([0-9]*\) child.*/\1/p' | head -1; }
+more_top_level_windows_than() { [ "$(top_level_windows)" -gt "$1" ]; }
+
 # Logging out of an XSMP session (Debian's xsm, shut down "with checkpoint") closes the window
 # and so saves the settings.
 case_xsmp_logout() {
@@ -196,8 +201,10 @@ case_xsmp_logout() {
     # xsm: Shutdown, its menu's "with Checkpoint", a session name, and the dialog's Shutdown.
     read -r x y < <(centre_of 'xsm: Default' 4)
     [ -n "$y" ] || fail "no xsm window"
+    local before
+    before=$(top_level_windows)
     xdotool mousemove "$x" "$y" mousedown 1
-    sleep 0.3
+    wait_for 5 more_top_level_windows_than "$before" || fail "xsm's shutdown menu did not open"
     xdotool mousemove_relative 0 28 mouseup 1
     wait_for 5 windows_are Shutdown 1 || fail "xsm shows no shutdown dialog"
     read -r x y < <(centre_of Shutdown 2)

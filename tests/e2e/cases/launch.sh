@@ -7,7 +7,10 @@ case_daily_start() {
     launch faketime '2026-12-15 07:29:54' "$program"
     local main
     main=$(window Tolvane) || fail "no main window"
-    sleep 67 # to about 07:31:02: the set minute and a little after
+    wait_for 70 test -s "$work/launched" || fail "the command did not run"
+    # Whatever more the minute would run has run once the clock shows the next one.
+    clock_left_the_set_minute() { [[ $(field_text "$main" IDC_TIME) == 07:3[1-9]:?? ]]; }
+    wait_for 70 clock_left_the_set_minute || fail "the clock did not reach 07:31"
     shot "$main" after
     local lines
     lines=$(wc -l <"$work/launched" 2>/dev/null || echo 0)
@@ -38,8 +41,9 @@ case_enter_runs_and_blocks() {
     [ -e "$work/done" ] && fail "the command ended too early"
     kill -0 $app 2>/dev/null || fail "the window closed while the command was running"
     wait_for 10 test -e "$work/done" || fail "the command did not run"
-    sleep 1
-    kill -0 $app 2>/dev/null || fail "the Escape pressed during the command was acted on"
+    # The window answers what follows the command, so it has dealt with the Escape before.
+    [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
+        fail "the Escape pressed during the command was acted on"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
@@ -47,8 +51,14 @@ case_enter_runs_and_blocks() {
 cursor_image() { /usr/bin/python3 "$here/cursor_image.py"; }
 cursor_is() { [ "$(cursor_image)" = "$1" ]; }
 cursor_is_not() { ! cursor_is "$1"; }
-# Whether the pointer looks the same twice in a row: the program has answered its last move.
-cursor_settled() { local before; before=$(cursor_image) && sleep 0.3 && cursor_is "$before"; }
+# Whether the pointer looks as it did at the last call: the program has answered its last move.
+cursor_settled() {
+    local now
+    now=$(cursor_image) || return 1
+    [ "$now" = "${last_cursor:-}" ] && return 0
+    last_cursor=$now
+    return 1
+}
 
 # While the command runs, the pointer over the blocked window is another than the arrow it was
 # before, and the arrow again once it has ended; the command lasts until it is let go.
@@ -63,6 +73,7 @@ case_busy_pointer_during_a_command() {
     dialog_units
     # The free spot between the group box and the buttons, where the pointer is the arrow.
     xdotool mousemove --window "$main" $(((115 * base_x + 2) / 4)) $(((58 * base_y + 4) / 8))
+    last_cursor=
     wait_for 5 cursor_settled || fail "the pointer did not settle"
     arrow=$(cursor_image) || fail "XFixes gave no pointer image"
     keys "$main" Return
@@ -78,7 +89,8 @@ case_busy_pointer_during_a_command() {
 
 # Clicks on "&Start" while its command blocks the window start nothing more: one click, one run.
 case_clicks_during_a_command() {
-    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3; touch "%s/done"\n' "$work" "$work" \
+        >"$work/Tolvane.INI"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -86,9 +98,11 @@ case_clicks_during_a_command() {
     wait_for 5 test -e "$work/runs" || fail "the command did not start"
     for _ in 1 2 3; do
         click "$main" IDC_START_NOW
-        sleep 0.3
+        sleep 0.3 # spread over the command, as a user clicks again and again
     done
-    sleep 4
+    wait_for 10 test -e "$work/done" || fail "the command did not end"
+    # The window answers what follows the clicks, so a run they started has begun by now.
+    field_text "$main" IDC_HOUR >/dev/null
     [ "$(wc -l <"$work/runs")" = 1 ] || fail "$(wc -l <"$work/runs") runs for one click"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"

@@ -2,15 +2,7 @@
 # file, or is not the user's own, comes out whole.
 
 # The message box that says a save failed, once the main window $1 has gone.
-failed_save_box() {
-    local id
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | grep -v "^$1\$" | head -1)
-        [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+failed_save_box() { wait_for 5 found_drawn Tolvane "$1" && echo "$found"; }
 
 # Settings that cannot be written stay as they were; the user is told and the status says so.
 # Closed by the user: a line, a message box, status 1. Ended by a signal: the line, status 1.
@@ -74,26 +66,37 @@ case_settings_file_is_a_fifo() {
 }
 
 # A settings file that another user owns or can write is not the user's: nothing in it runs.
+# Each is armed for the next minute and its copy started at second 58, so that the tick which
+# would run a trusted command crosses the minute's boundary; the copies run side by side.
 case_foreign_settings_file() {
     [ "$(id -u)" = 0 ] || skip "only root can give files to another user"
-    local how main shared=$work/shared
-    mkdir -m 1777 "$shared"
-    for how in owned_by_another writable_by_all link_of_another; do
-        rm -rf "${shared:?}"/*
-        printf '[Merker]\nProgram=touch "%s/ran"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
-            "$(date +%-H)" "$(date +%-M)" >"$shared/real"
+    local how shared hows=(owned_by_another writable_by_all link_of_another)
+    declare -A copy
+    await_second_58
+    for how in "${hows[@]}"; do
+        shared=$work/$how
+        mkdir -m 1777 "$shared"
+        printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
+            "$(date -d "@$boundary" +%-H)" "$(date -d "@$boundary" +%-M)" >"$shared/real"
         case $how in
         owned_by_another) mv "$shared/real" "$shared/Tolvane.INI" && chown 65534 "$shared/Tolvane.INI" ;;
         writable_by_all) mv "$shared/real" "$shared/Tolvane.INI" && chmod 666 "$shared/Tolvane.INI" ;;
         link_of_another) ln -s "$shared/real" "$shared/Tolvane.INI" && chown -h 65534 "$shared/Tolvane.INI" ;;
         esac
-        config=$shared launch
-        main=$(window Tolvane) || fail "$how: no main window"
-        sleep 2
-        [ -e "$work/ran" ] && fail "$how: the foreign command ran"
-        grep -q "$shared/Tolvane.INI is not used" "$work/stdout" || fail "$how: no line said why"
-        kill -TERM $app
-        wait_exit $app 5 1 || fail "$how: SIGTERM did not end the program"
+        config=$shared out=$work/$how.out launch
+        copy[$how]=$app
+    done
+    clock_reached "$boundary" && fail "the copies started after the minute had begun"
+    wait_for 20 windows_are Tolvane ${#hows[@]} || fail "$(windows_named Tolvane) windows"
+    wait_for 5 clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
+    clock_reached $((boundary + 60)) && fail "looked after the set minute was over"
+    for how in "${hows[@]}"; do
+        shared=$work/$how
+        out=$work/$how.out
+        [ -e "$work/ran_$how" ] && fail "$how: the foreign command ran"
+        grep -q "$shared/Tolvane.INI is not used" "$out" || fail "$how: no line said why"
+        kill -TERM ${copy[$how]}
+        wait_exit ${copy[$how]} 5 1 || fail "$how: SIGTERM did not end the program"
         grep -q '^Program=touch' "$shared/Tolvane.INI" "$shared/real" 2>/dev/null ||
             fail "$how: the foreign file was written over"
     done
@@ -180,47 +183,62 @@ PY
 
 # Whom the trust rule counts as others, with real accounts: a group with a second member, a
 # link or a folder of another user's on the way, an access list that lets another user or a
-# shared group write are refused; the user's private group, a reading entry are not.
+# shared group write are refused; the user's private group, a reading entry are not. The
+# refused files are armed for the next minute and their copies started at second 58, so that
+# the tick which would run a trusted command crosses the minute's boundary; they run side by
+# side.
 case_groups_links_and_folders_of_others() {
     [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
-    local how main config_of used
+    local how main t config_of refused=()
+    declare -A copy
     getent group tolvshared >/dev/null || groupadd tolvshared
     getent group tolvprivate >/dev/null || groupadd tolvprivate
     id tolvmate >/dev/null 2>&1 || useradd -M -N -G tolvshared tolvmate
-    for how in shared_group private_group link_of_another folder_of_another acl_of_another \
-        acl_of_a_shared_group acl_read_only; do
-        rm -rf "${work:?}/t" && mkdir -p "$work/t/cfg" "$work/t/theirs/cfg"
-        printf '[Merker]\nProgram=touch "%s/ran"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
-            "$(date +%-H)" "$(date +%-M)" >"$work/t/cfg/Tolvane.INI"
-        config_of=$work/t/cfg
-        used=no
+    # The user's own files: used, and so the hour they hold shows.
+    for how in private_group acl_read_only; do
+        config_of=$work/$how/cfg
+        mkdir -p "$config_of"
+        printf '[Merker]\nHour=7\n' >"$config_of/Tolvane.INI"
         case $how in
-        shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
-        private_group)
-            printf '[Merker]\nHour=7\n' >"$config_of/Tolvane.INI"
-            chgrp tolvprivate "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" && used=yes ;;
-        link_of_another) ln -s cfg "$work/t/link" && chown -h 65534 "$work/t/link" && config_of=$work/t/link ;;
-        folder_of_another)
-            mv "$config_of/Tolvane.INI" "$work/t/theirs/cfg/" && chown 65534 "$work/t/theirs"
-            config_of=$work/t/theirs/cfg ;;
-        acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
-        acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
-        acl_read_only)
-            printf '[Merker]\nHour=7\n' >"$config_of/Tolvane.INI"
-            setfacl -m u:tolvmate:r "$config_of/Tolvane.INI" && used=yes ;;
+        private_group) chgrp tolvprivate "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
+        acl_read_only) setfacl -m u:tolvmate:r "$config_of/Tolvane.INI" ;;
         esac
-        rm -f "$work/ran"
         config=$config_of launch
         main=$(window Tolvane) || fail "$how: no main window"
-        if [ $used = yes ]; then
-            [ "$(field_text "$main" IDC_HOUR)" = 7 ] || fail "$how: the user's own file was not used"
-        else
-            sleep 2 # the minute's tick has come and gone
-            [ -e "$work/ran" ] && fail "$how: a command that others could have written ran"
-            grep -q "Tolvane.INI is not used" "$work/stdout" || fail "$how: no line said why"
-        fi
+        [ "$(field_text "$main" IDC_HOUR)" = 7 ] || fail "$how: the user's own file was not used"
         kill -TERM $app
-        wait_exit $app 5 "$([ $used = yes ] && echo 0 || echo 1)" || fail "$how: SIGTERM did not end it"
+        wait_exit $app 5 0 || fail "$how: SIGTERM did not end it"
+    done
+    await_second_58
+    for how in shared_group link_of_another folder_of_another acl_of_another acl_of_a_shared_group; do
+        t=$work/$how
+        mkdir -p "$t/cfg" "$t/theirs/cfg"
+        printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
+            "$(date -d "@$boundary" +%-H)" "$(date -d "@$boundary" +%-M)" >"$t/cfg/Tolvane.INI"
+        config_of=$t/cfg
+        case $how in
+        shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
+        link_of_another) ln -s cfg "$t/link" && chown -h 65534 "$t/link" && config_of=$t/link ;;
+        folder_of_another)
+            mv "$config_of/Tolvane.INI" "$t/theirs/cfg/" && chown 65534 "$t/theirs"
+            config_of=$t/theirs/cfg ;;
+        acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
+        acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
+        esac
+        config=$config_of out=$work/$how.out launch
+        copy[$how]=$app
+        refused+=("$how")
+    done
+    clock_reached "$boundary" && fail "the copies started after the minute had begun"
+    wait_for 20 windows_are Tolvane ${#refused[@]} || fail "$(windows_named Tolvane) windows"
+    wait_for 5 clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
+    clock_reached $((boundary + 60)) && fail "looked after the set minute was over"
+    for how in "${refused[@]}"; do
+        out=$work/$how.out
+        [ -e "$work/ran_$how" ] && fail "$how: a command that others could have written ran"
+        grep -q "Tolvane.INI is not used" "$out" || fail "$how: no line said why"
+        kill -TERM ${copy[$how]}
+        wait_exit ${copy[$how]} 5 1 || fail "$how: SIGTERM did not end it"
     done
     userdel tolvmate && groupdel tolvshared && groupdel tolvprivate
 }

@@ -210,11 +210,12 @@ case_one_copy_for_every_spelling() {
             fail "from another network namespace: status $?: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "from another network namespace: a second window"
     fi
-    # A private /tmp, as a sandbox gives, hides the copy's socket: it cannot be reached, and is
-    # not run beside.
+    # A private /tmp, as a sandbox gives, hides the copy's socket, which its lock names: it
+    # cannot be reached, and is not run beside.
+    copy_listens $first
     if unshare --mount true 2>/dev/null; then
         env XDG_CONFIG_HOME="$work" unshare --mount sh -c \
-            'mount -t tmpfs tmpfs "$1" && exec "$0"' "$program" "${TMPDIR:-/tmp}/tolvane-$(id -u)" >"$work/second" 2>&1
+            'mount -t tmpfs tmpfs "$1" && exec "$0"' "$program" "$(dirname "$holder_socket")" >"$work/second" 2>&1
         status=$?
         [ $status = 1 ] || fail "with a private /tmp: status $status: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "with a private /tmp: a second window"
@@ -297,8 +298,7 @@ case_two_starts_at_once() {
         b=$!
         main=$(window Tolvane) || fail "try $i: no window"
         windows_are Tolvane 1 || fail "try $i: $(windows_named Tolvane) windows"
-        ! kill -0 $a 2>/dev/null || ! kill -0 $b 2>/dev/null || sleep 1
-        { kill -0 $a 2>/dev/null && kill -0 $b 2>/dev/null; } && fail "try $i: both starts run"
+        wait_for 5 one_has_ended $a $b || fail "try $i: both starts run"
         keys "$main" Escape
         wait $a || fail "try $i: a start ended with status $?: $(cat "$work/a")"
         wait $b || fail "try $i: a start ended with status $?: $(cat "$work/b")"
@@ -310,9 +310,8 @@ case_a_start_from_another_display() {
     launch
     local first=$app main here=$DISPLAY
     main=$(window Tolvane) || fail "no window"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/other_display" >/dev/null 2>&1 &
-    wait_for 10 test -s "$work/other_display" || fail "no second display"
-    DISPLAY=:$(head -1 "$work/other_display") env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1 ||
+    start_xvfb 640x480x24 || fail "no second display"
+    DISPLAY=$xvfb_display env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1 ||
         fail "the start on another display ended with status $?"
     grep -qx "Tolvane: already running for $(realpath "$work")/Tolvane.INI on X display $here, process $first." "$work/second" ||
         fail "it did not say where the window is: $(cat "$work/second")"
@@ -337,11 +336,10 @@ case_a_start_meets_a_stopped_copy() {
     wait_exit $first || fail "Escape did not end the program"
     # The copy waits for its stopped display: a start from a display that works is not taken
     # over by a copy that has no window yet.
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stalled" >/dev/null 2>&1 &
-    stalled=$!
-    wait_for 10 test -s "$work/stalled" || fail "no second display"
+    start_xvfb 640x480x24 || fail "no second display"
+    stalled=$xvfb_pid
     kill -STOP $stalled
-    DISPLAY=:$(head -1 "$work/stalled") launch
+    DISPLAY=$xvfb_display launch
     first=$app
     wait_for 5 test -e "$work/.Tolvane.INI.running" || fail "the copy did not start"
     env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1
@@ -352,12 +350,13 @@ case_a_start_meets_a_stopped_copy() {
     wait_for 10 program_gone_pid $first || fail "the copy on the stalled display did not end"
 }
 program_gone_pid() { ! kill -0 "$1" 2>/dev/null; }
+one_has_ended() { program_gone_pid "$1" || program_gone_pid "$2"; }
 
 # A meeting place that another user made is not used: one line says so, and a lock beside the
 # settings file still keeps a second copy out, which says so and ends with status 1.
 case_meeting_place_made_by_another_user() {
     [ "$(id -u)" = 0 ] || skip "only root can act as another user"
-    local how main status
+    local how main status place
     mkdir -m 1777 "$work/tmp"
     for how in runtime_folder tmp_folder; do
         case $how in
@@ -365,7 +364,16 @@ case_meeting_place_made_by_another_user() {
             mkdir -m 700 "$work/run" && chown 65534 "$work/run"
             launch env XDG_RUNTIME_DIR="$work/run" "$program" ;;
         tmp_folder)
-            mkdir -m 700 "$work/tmp/tolvane-0" && chown 65534 "$work/tmp/tolvane-0"
+            # A first copy shows, through its lock, where it meets others in $TMPDIR; another
+            # user then has that folder before the next start.
+            launch env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program"
+            main=$(window Tolvane) || fail "$how: no first window"
+            copy_listens $app
+            keys "$main" Escape
+            wait_exit $app || fail "$how: Escape did not end the first copy"
+            place=$(dirname "$holder_socket")
+            [ "$(dirname "$place")" = "$work/tmp" ] || fail "$how: the copy met others in $place"
+            mkdir -p -m 700 "$place" && chown 65534 "$place"
             launch env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program" ;;
         esac
         main=$(window Tolvane) || fail "$how: no window"

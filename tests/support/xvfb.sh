@@ -1,0 +1,24 @@
+# A private X display for the tests, the benchmarks and the screenshots. Sourced; then
+#   start_xvfb [SCREEN]   (default 1024x768x24)
+# sets xvfb_pid and xvfb_display (":N"), or is false when no server came up within 10 s.
+# Xvfb picks a free display itself and tells which, so runs side by side never share one.
+# Without -noreset it resets whenever its last client leaves and refuses a program connecting
+# just then.
+start_xvfb() {
+    local told n=
+    told=$(mktemp) || return 1
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset 3>"$told" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        # read is false until the line is whole.
+        if read -r n <"$told" && [ -n "$n" ]; then
+            rm -f "$told"
+            xvfb_display=:$n
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    rm -f "$told"
+    return 1
+}
