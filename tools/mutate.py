@@ -1,80 +1,132 @@
 #!/usr/bin/python3
-"""One-line mutations of the windowless code, each built and run against the windowless test
+"""One-line mutations of the program, each built and run against the windowless and window test
 executables: a mutation that no test notices is a fault the tests would let through. A way to
-look, by hand, not a gate.   tools/mutate.py [BUILD_DIR]   (default build, configured already)
+look, by hand, not a gate.
 
-Each mutation names a file, a text that occurs in it exactly once, and what to put instead."""
+    tools/mutate.py [--list FILE] [--only TEXT] [--keep]
+
+The mutations come from tools/mutations.txt (its head says how to write one). The tree is
+copied to a temporary folder and built there, in one build folder for the whole run, so the
+checkout and its builds are never touched; each mutant is an incremental build of that copy.
+Each mutant ends in one of three ways: caught (a test failed or hung), survived, or did not
+build (which says nothing about the tests)."""
+import argparse
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+import time
 
-MUTATIONS = [
-    ("src/core/Scheduler.cpp", "m_state.m_nHour > schedule::kMaxHour ||",
-     "m_state.m_nHour >= schedule::kMaxHour ||"),
-    ("src/core/Scheduler.cpp", "m_state.m_nStatus = 0;", ";"),
-    ("src/core/Scheduler.cpp", "if (!m_state.m_bMatched && match)", "if (match)"),
-    ("src/core/Scheduler.cpp", "m_state.m_strProgram.Empty();", ";"),
-    ("platform/base/IniEncoding.cpp", "i + length <= text.size()", "i + length < text.size()"),
-    ("platform/base/IniEncoding.cpp", "if (c >= 0x10000) {", "if (c > 0x10000) {"),
-    ("platform/base/IniEncoding.cpp", "file.trailer = bytes.substr(end);", ";"),
-    ("platform/base/NumberText.cpp", "    while (at < text.size() && isBlank(text[at]))\n        ++at;\n    if (at != text.size())",
-     "    if (at < text.size() && isBlank(text[at]))\n        ++at;\n    if (at != text.size())"),
-    ("platform/base/FileStore.cpp", "S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&",
-     "S_ISREG(st.st_mode) &&"),
-    ("platform/base/FileStore.cpp", "kernel().flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&", "true &&"),
-    ("platform/base/FileStore.cpp", "writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&",
-     "writeAll(fd.get(), text) &&"),
-    ("platform/base/FileStore.cpp",
-     "    if (fd) {\n        if (RetryOnInterrupt([&] { return kernel().flock(fd.get(), LOCK_EX); }) != 0)\n            return {};",
-     "    if (fd) {"),
-    ("platform/base/FileStore.cpp", "    problem = errorText(errno);\n    ::unlink(temporary.c_str());",
-     "    problem = errorText(errno);"),
-    ("platform/base/SystemCalls.cpp",
-     "RetryOnInterrupt([&] { return write(fd, text.data(), text.size()); })",
-     "write(fd, text.data(), text.size())"),
-    ("platform/base/ProfileService.cpp",
-     "RetryOnInterrupt([&] { return kernel.flock(fd, LOCK_EX | LOCK_NB); })",
-     "kernel.flock(fd, LOCK_EX | LOCK_NB)"),
-    ("platform/base/ProfileService.cpp", "if (errno != EWOULDBLOCK ||", "if ("),
-    ("platform/base/FileStore.cpp", "else if (st.st_mode & S_IWOTH)", "else if (false)"),
-    ("platform/base/FileStore.cpp", "if (!trustedOwner(st.st_uid)) {", "if (false) {"),
-    ("platform/base/WindowText.cpp", "} else if (unit >= kEscape + 0x80 && unit <= kEscape + 0xFF) {",
-     "} else if (unit >= kEscape + 0x80 && unit < kEscape + 0xFF) {"),
-    ("platform/base/CommandInterpreter.cpp", "if (error == E2BIG)", "if (false)"),
-    ("platform/base/CommandInterpreter.cpp", "return EndRequest::count() > 1;", "return false;"),
-    ("platform/base/EndRequest.cpp", "for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})",
-     "for (int number : {SIGTERM, SIGINT, SIGQUIT})"),
-    ("platform/base/LocalClock.cpp", "if (when.tv_sec >= kLimit.count())", "if (false)"),
-]
-TESTS = ["core_tests", "platform_base_tests", "settings_tests"]
+TESTS = ["platform_base_tests", "core_tests", "settings_tests", "ui_tests"]
+# Left out of the copy: builds, and what git keeps.
+SKIPPED = {".git", "build"}
+TEST_TIMEOUT = 600
 
 
-def run(command, **kwargs):
-    return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
+def parse(path):
+    """The mutations of a list file, as (file, why, before, after, line number)."""
+    mutations = []
+    current = None
+    for number, line in enumerate(open(path).read().split("\n"), 1):
+        if line.startswith("@ "):
+            current = {"file": line[2:].strip(), "why": "", "before": [], "after": [],
+                       "line": number}
+            mutations.append(current)
+        elif line.startswith("#") or not line.strip():
+            continue
+        elif current is None:
+            sys.exit("%s:%d: a mutation starts with '@ FILE'" % (path, number))
+        elif line.startswith("? "):
+            current["why"] = line[2:].strip()
+        elif line[:1] in "-+" and (len(line) == 1 or line[1] == " "):
+            current["before" if line[0] == "-" else "after"].append(line[2:])
+        else:
+            sys.exit("%s:%d: not '@', '?', '-' or '+': %r" % (path, number, line))
+    for m in mutations:
+        if not m["before"]:
+            sys.exit("%s:%d: a mutation without its text ('- ' lines)" % (path, m["line"]))
+    return [(m["file"], m["why"], "\n".join(m["before"]), "\n".join(m["after"]), m["line"])
+            for m in mutations]
+
+
+def quiet(command, **kwargs):
+    return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          **kwargs).returncode
+
+
+def build(folder, jobs):
+    return quiet(["cmake", "--build", folder, "-j", str(jobs), "--target"] + TESTS) == 0
+
+
+def passes(folder):
+    """True when every test executable passes; a hang counts as a failure."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    for test in TESTS:
+        try:
+            if quiet([os.path.join(folder, "tests", test)], stdin=subprocess.DEVNULL, env=env,
+                     timeout=TEST_TIMEOUT) != 0:
+                return False
+        except subprocess.TimeoutExpired:
+            return False
+    return True
 
 
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build"))
-    survived = 0
-    for path, before, after in MUTATIONS:
-        file = os.path.join(top, path)
-        kept = open(file).read()
-        if kept.count(before) != 1:
-            print("stale: %s: %r" % (path, before))
-            continue
-        try:
-            open(file, "w").write(kept.replace(before, after))
-            built = run(["cmake", "--build", build, "--target"] + TESTS).returncode == 0
-            caught = not built or any(
-                run([os.path.join(build, "tests", t)], stdin=subprocess.DEVNULL,
-                    timeout=600).returncode != 0 for t in TESTS)
-        finally:
-            open(file, "w").write(kept)
-        survived += not caught
-        print("%s: %s: %r" % ("caught" if caught else "SURVIVED", path, before.split("\n")[-1]))
-    run(["cmake", "--build", build, "--target"] + TESTS)
-    print("%d of %d mutations survived" % (survived, len(MUTATIONS)))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--list", default=os.path.join(top, "tools", "mutations.txt"))
+    parser.add_argument("--only", help="only the mutations whose file or why holds this text")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary copy")
+    args = parser.parse_args()
+    mutations = parse(args.list)
+    if args.only:
+        mutations = [m for m in mutations if args.only in m[0] or args.only in m[1]]
+    jobs = os.cpu_count() or 1
+
+    work = tempfile.mkdtemp(prefix="tolvane-mutate-")
+    tree = os.path.join(work, "tree")
+    folder = os.path.join(work, "build")
+    try:
+        shutil.copytree(top, tree, symlinks=True,
+                        ignore=lambda at, names: [n for n in names
+                                                  if n in SKIPPED or n.startswith("build")]
+                        if at == top else [])
+        print("copy in %s, %d jobs" % (work, jobs), flush=True)
+        if quiet(["cmake", "-S", tree, "-B", folder, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                  "-DTOLVANE_TESTS=ON"]) != 0 or not build(folder, jobs):
+            sys.exit("the unchanged copy does not build")
+        if not passes(folder):
+            sys.exit("the unchanged copy fails its tests; no mutant would tell anything")
+
+        outcomes = {"caught": 0, "SURVIVED": 0, "did not build": 0, "stale": 0}
+        for path, why, before, after, line in mutations:
+            file = os.path.join(tree, path)
+            kept = open(file).read() if os.path.exists(file) else ""
+            began = time.monotonic()
+            if kept.count(before) != 1:
+                outcome = "stale"
+            else:
+                try:
+                    open(file, "w").write(kept.replace(before, after))
+                    if not build(folder, jobs):
+                        outcome = "did not build"
+                    else:
+                        outcome = "SURVIVED" if passes(folder) else "caught"
+                finally:
+                    open(file, "w").write(kept)
+            outcomes[outcome] += 1
+            print("%-13s %4ds  %s:%d  %s  (%s)" % (outcome, time.monotonic() - began,
+                                                  os.path.basename(args.list), line, path, why),
+                  flush=True)
+        print("%d mutations: " % len(mutations) +
+              ", ".join("%d %s" % (n, o) for o, n in outcomes.items()))
+        return 1 if outcomes["SURVIVED"] or outcomes["stale"] else 0
+    finally:
+        if args.keep:
+            print("kept %s" % work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
 
 
-main()
+sys.exit(main())

@@ -84,7 +84,9 @@ RunningCopy::RunningCopy()
         return;
     // Called on the copy's listening thread; the window is the event loop's.
     copy->onStart([] { QMetaObject::invokeMethod(qApp, bringToFront, Qt::QueuedConnection); });
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+    // A platform may offer the interface with no display behind it (offscreen).
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        x11 && x11->display())
         copy->endOnHangUp(ConnectionNumber(x11->display()));
 }
 

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
 #include <poll.h>
+#include <pthread.h>
 #include <regex>
 #include <sys/wait.h>
 #include <thread>
@@ -131,6 +135,66 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
         }
         failures += readable() || EndRequest::signal() != SIGTERM;
         ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Whether thread tid of this process sleeps in the kernel.
+bool sleeping(pid_t tid)
+{
+    const std::string stat = readFile("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && stat.compare(name, 4, ") S ") == 0;
+}
+
+// In a child, as the handlers stay for the process: a request that arrives while a thread
+// waits in a read or a write (of a pipe, a terminal) lets that call finish as if nothing had
+// come, as code that does not ask again after EINTR needs; the request is still counted.
+TEST(EndRequest, AReadOrWriteThatARequestInterruptsGoesOn)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EndRequest::install();
+        int failures = 0;
+        for (const bool reading : {true, false}) {
+            int fds[2];
+            if (::pipe(fds) != 0)
+                ::_exit(100);
+            char byte = 'x';
+            if (!reading) { // full, so that the next write waits
+                ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+                while (::write(fds[1], &byte, 1) == 1) {
+                }
+                ::fcntl(fds[1], F_SETFL, 0);
+            }
+            std::atomic<pid_t> tid{0};
+            ssize_t result = 0;
+            int error = 0;
+            std::thread waiter([&] {
+                tid = ::gettid();
+                result = reading ? ::read(fds[0], &byte, 1) : ::write(fds[1], &byte, 1);
+                error = errno;
+            });
+            while (tid == 0 || !sleeping(tid))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ::pthread_kill(waiter.native_handle(), SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            char buffer[65536];
+            if (reading)
+                failures += ::write(fds[1], "y", 1) != 1;
+            else
+                failures += ::read(fds[0], buffer, sizeof buffer) <= 0;
+            waiter.join();
+            if (result != 1)
+                failures += error == EINTR ? 10 : 1;
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
+        ::_exit(failures + (EndRequest::count() == 2 ? 0 : 50));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

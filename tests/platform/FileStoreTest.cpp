@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -567,6 +569,158 @@ TEST_F(FileStoreTest, ASaveLocksWritesAndSyncsBeforeTheRenameAndSurvivesInterrup
     // Three interrupted tries, then the text in pieces of seven bytes.
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "write"),
               static_cast<std::ptrdiff_t>(3 + (text.size() + 6) / 7));
+}
+
+// The kernel as before, telling apart the fsync of a folder, and which folder it was.
+class FolderSyncs : public ScriptedSystemCalls {
+public:
+    int fsync(int fd) override
+    {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            calls.push_back("fsync folder");
+            folders.push_back(st.st_ino);
+        }
+        return ScriptedSystemCalls::fsync(fd);
+    }
+    std::vector<ino_t> folders;
+};
+
+// A power cut just after a save keeps the new file only once the folder that holds its new
+// name is on disk: that folder is synced after the rename, for a link's target folder too.
+TEST_F(FileStoreTest, AfterTheRenameTheFolderOfTheNewNameIsSynced)
+{
+    fs::create_directory(dir.file("elsewhere"));
+    const struct {
+        const char* name;
+        std::string path;
+        std::string folder; // whose entry the rename changes
+        bool link;
+    } rows[] = {
+        {"the file itself", dir.file("T.INI"), dir.path(), false},
+        {"a link into another folder", dir.file("L.INI"), dir.file("elsewhere"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.link)
+            fs::create_symlink("elsewhere/real.ini", row.path);
+        path = row.path;
+        FolderSyncs kernel;
+        {
+            ScopedSeam<SystemCalls> seam(kernel);
+            EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+        }
+        const auto& calls = kernel.calls;
+        const auto rename = std::find(calls.rbegin(), calls.rend(), "rename");
+        ASSERT_NE(rename, calls.rend());
+        EXPECT_NE(std::find(calls.rbegin(), rename, "fsync folder"), rename)
+            << "no folder synced after the rename";
+        struct stat folder;
+        ASSERT_EQ(::stat(row.folder.c_str(), &folder), 0);
+        EXPECT_NE(std::find(kernel.folders.begin(), kernel.folders.end(), folder.st_ino),
+                  kernel.folders.end());
+    }
+}
+
+// The kernel as before, running something in the moment the clean-up tries its first lock.
+class DuringTheCleanUp : public ScriptedSystemCalls {
+public:
+    int flock(int fd, int operation) override
+    {
+        if ((operation & LOCK_NB) && meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return ScriptedSystemCalls::flock(fd, operation);
+    }
+    std::function<void()> meanwhile;
+};
+
+// The clean-up opened a killed save's file, and in that moment the name went to another
+// save's file, which is locked and written: that file stays, and only the dead one goes.
+TEST_F(FileStoreTest, TheCleanUpLeavesAFileThatTookTheKilledSavesNameMeanwhile)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    const std::string killed = dir.file(".T.INI.save-dead12");
+    writeFile(killed, "[Merker]\nHour=");
+    writeFile(dir.file("live"), "[Merker]\nHour=3\n");
+    const int live = ::open(dir.file("live").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    DuringTheCleanUp kernel;
+    kernel.meanwhile = [&] { fs::rename(dir.file("live"), killed); };
+    {
+        ScopedSeam<SystemCalls> seam(kernel);
+        EXPECT_TRUE(save("[Merker]\nHour=2\n")) << problem;
+    }
+    ::close(live);
+    EXPECT_FALSE(kernel.meanwhile) << "the clean-up never tried a lock";
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
+    ASSERT_TRUE(fileExists(killed)) << "the other save's file was taken";
+    EXPECT_EQ(readFile(killed), "[Merker]\nHour=3\n");
+}
+
+// The kernel as before, except that the process is killed when the named call comes.
+class KilledAt : public ScriptedSystemCalls {
+public:
+    explicit KilledAt(std::string call) : m_call(std::move(call)) {}
+    ssize_t write(int fd, const void* data, size_t size) override
+    {
+        dieIf("write");
+        return ScriptedSystemCalls::write(fd, data, size);
+    }
+    int fsync(int fd) override
+    {
+        dieIf("fsync");
+        return ScriptedSystemCalls::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override
+    {
+        dieIf("rename");
+        return ScriptedSystemCalls::rename(from, to);
+    }
+
+private:
+    void dieIf(const char* call)
+    {
+        if (m_call == call)
+            ::raise(SIGKILL);
+    }
+    std::string m_call;
+};
+
+// Without O_TMPFILE, a save killed at any step after its file exists leaves a file that the
+// next save removes, whether that one has O_TMPFILE or not.
+TEST_F(FileStoreTest, WithoutUnnamedFilesASaveKilledAtAnyStepLeavesOnlyWhatTheNextRemoves)
+{
+    const struct {
+        const char* killedAt;
+        bool nextUnnamed;
+    } rows[] = {{"write", false}, {"fsync", false}, {"rename", false}, {"rename", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.killedAt) + (row.nextUnnamed ? ", then O_TMPFILE" : ""));
+        writeFile(path, "[Merker]\nHour=1\n");
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            KilledAt kernel(row.killedAt);
+            kernel.fail("open O_TMPFILE", EOPNOTSUPP);
+            ScopedSeam<SystemCalls> seam(kernel);
+            save("[Merker]\nHour=2\n");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(readFile(path), "[Merker]\nHour=1\n");
+        ASSERT_EQ(names().size(), 2u) << "the killed save left no file of its own";
+        ScriptedSystemCalls kernel;
+        if (!row.nextUnnamed)
+            kernel.fail("open O_TMPFILE", EOPNOTSUPP);
+        {
+            ScopedSeam<SystemCalls> seam(kernel);
+            EXPECT_TRUE(save("[Merker]\nHour=3\n")) << problem;
+        }
+        EXPECT_EQ(readFile(path), "[Merker]\nHour=3\n");
+        EXPECT_EQ(names(), std::set<std::string>{"T.INI"});
+    }
 }
 
 } // namespace

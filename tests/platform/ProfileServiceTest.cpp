@@ -173,6 +173,10 @@ TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
     std::filesystem::create_directories(dir.file("run"));
     ::chmod(dir.file("run").c_str(), 0700);
     writeFile(path, "[Merker]\nHour=1\n");
+    // What the same write takes here with nobody holding the lock, to allow for a slow machine.
+    const auto alone = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "1", "T.INI"));
+    const auto unheld = std::chrono::steady_clock::now() - alone;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
@@ -191,7 +195,8 @@ TEST_F(ProfileService, ALockHeldByAnotherProcessDelaysAWriteOnlyBriefly)
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     EXPECT_GE(waited, std::chrono::seconds(1)); // it did wait for the holder
-    EXPECT_LT(waited, std::chrono::seconds(10));
+    // The two seconds the holder is given, with room for a loaded machine; not much more.
+    EXPECT_LT(waited, std::chrono::seconds(4) + 20 * unheld);
     EXPECT_EQ(read("Hour"), "2");
     // The lock is the user's own file in the runtime folder, not the settings folder; the
     // killed holder's stays until the next save takes it, and goes with that save.
@@ -297,6 +302,21 @@ TEST_F(ProfileService, ABatchLandsInOneReplaceAndSeesItsOwnWrites)
     }
     EXPECT_EQ(counting.replaces, 1);
     EXPECT_EQ(readFile(path), "[Merker]\nHour=2\nMinute=3\n");
+}
+
+// A batch that writes to a second file and back to the first: every write lands, each in
+// its own file.
+TEST_F(ProfileService, ABatchOverTwoFilesLandsInBoth)
+{
+    writeFile(path, "[Merker]\nHour=1\n");
+    {
+        profile::WriteBatch batch("T.INI");
+        EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "2", "T.INI"));
+        EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Hour", "5", "U.INI"));
+        EXPECT_TRUE(WritePrivateProfileStringA("Merker", "Minute", "3", "T.INI"));
+    }
+    EXPECT_EQ(readFile(path), "[Merker]\nHour=2\nMinute=3\n");
+    EXPECT_EQ(readFile(dir.file("config/U.INI")), "[Merker]\nHour=5\n");
 }
 
 // The file replaced by another program between two reads of a batch: every read of the batch

@@ -1,0 +1,342 @@
+// The running copy, the shell under the busy pointer, and the end of a session, on the real
+// widgets.
+#include "platform/base/FileStore.h"
+#include "platform/base/PlatformText.h"
+#include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
+#include "platform/base/SingleCopy.h"
+#include "platform/base/SystemCalls.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/GuiCommandInterpreter.h"
+#include "platform/ui/RunningCopy.h"
+#include "platform/ui/SessionEnd.h"
+#include "res/Resource.h"
+#include "tests/ui/MainDialogFixture.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using namespace ui_testing;
+using testing_support::EnvGuard;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+namespace {
+
+// Where the copies of a test meet, and the settings file they are for.
+class RunningCopyTest : public ::testing::Test {
+protected:
+    TempDir runtime;
+    TempDir settings;
+    EnvGuard runtimeDir{"XDG_RUNTIME_DIR", runtime.path()};
+    std::string file = settings.file("Tolvane.INI");
+};
+
+// A start on the display the running copy is on is taken over without a word, however the
+// display is spelled; one from another display says where the copy runs.
+TEST_F(RunningCopyTest, AStartOnTheSameDisplayIsTakenOverQuietlyAndFromAnotherItSaysWhere)
+{
+    const struct {
+        const char* running; // the running copy's display, as it names it
+        std::optional<std::string> x11;
+        std::optional<std::string> wayland;
+        bool told;
+    } rows[] = {
+        {"X display :0", ":0", std::nullopt, false},
+        {"X display :0", ":0.0", std::nullopt, false},
+        {"X display :0", ":0.1", std::nullopt, false},
+        {"X display :0", "unix:0", std::nullopt, false},
+        {"X display :0", "unix:0.0", std::nullopt, false},
+        {"X display :0", ":1", std::nullopt, true},
+        {"X display :0", ":10.0", std::nullopt, true},
+        {"X display :0", "far:0", std::nullopt, true},
+        {"X display far.example:0", "far.example:0.0", std::nullopt, false},
+        {"X display localhost:10", "localhost:10.0", std::nullopt, false},
+        {"Wayland display wayland-0", std::nullopt, "wayland-0", false},
+        {"Wayland display wayland-0", "", "wayland-0", false},
+        {"Wayland display wayland-0", std::nullopt, "wayland-1", true},
+        {"Wayland display wayland-0", ":0", "wayland-0", true},
+        {"display", std::nullopt, std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.running) + " and DISPLAY=" + row.x11.value_or("(none)") +
+                     " WAYLAND_DISPLAY=" + row.wayland.value_or("(none)"));
+        std::atomic<int> starts = 0;
+        SingleCopy running(row.running);
+        ASSERT_EQ(running.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
+        running.onStart([&] { ++starts; });
+        EnvGuard x11("DISPLAY", row.x11);
+        EnvGuard wayland("WAYLAND_DISPLAY", row.wayland);
+        ::testing::internal::CaptureStderr();
+        const std::optional<int> status = RunningCopy::start(file);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, std::optional<int>(0));
+        EXPECT_TRUE(waitFor([&] { return starts == 1; }, 5000));
+        if (row.told)
+            EXPECT_NE(said.find(std::string(" on ") + row.running + ", process "),
+                      std::string::npos)
+                << said;
+        else
+            EXPECT_EQ(said, "");
+    }
+}
+
+// The first start runs; a copy that is ending keeps later starts waiting until it has let go,
+// and they then run themselves; nothing of it is left.
+TEST_F(RunningCopyTest, TheFirstStartRunsAndAnEndingCopyLetsTheNextRunOnceItHasGone)
+{
+    EnvGuard x11("DISPLAY", ":5");
+    ASSERT_EQ(RunningCopy::start(file), std::nullopt);
+    RunningCopy::announceEnding();
+    std::atomic<bool> claimed = false;
+    SingleCopy next("X display :5");
+    std::thread start([&] {
+        EXPECT_EQ(next.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
+        claimed = true;
+    });
+    pump(300);
+    EXPECT_FALSE(claimed) << "a start ran beside an ending copy";
+    RunningCopy::end();
+    EXPECT_TRUE(waitFor([&] { return claimed.load(); }, 5000));
+    start.join();
+    next.release();
+    EXPECT_TRUE(std::filesystem::is_empty(settings.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.path()));
+}
+
+// The kernel as before, running something while the shell's script is written: inside the
+// shell's call, before the shell ends.
+class DuringTheShell : public SystemCalls {
+public:
+    ssize_t write(int fd, const void* data, size_t size) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return SystemCalls::write(fd, data, size);
+    }
+    std::function<void()> meanwhile;
+};
+
+// A command too long for one argument, so that its script is written through the seam.
+CString longCommand(const std::string& tail)
+{
+    return CString(": " + std::string(200000, 'x') + "; " + tail);
+}
+
+// A window that records the events it gets.
+class Recorder : public QWidget {
+public:
+    std::vector<QEvent::Type> got;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        got.push_back(e->type());
+        return QWidget::event(e);
+    }
+};
+
+// The busy pointer shows while the shell runs, over whatever pointer was set before, which
+// comes back after; the shell's status is the command's.
+TEST(GuiCommandInterpreter, TheBusyPointerShowsDuringTheShellAndGoesAfter)
+{
+    const struct {
+        const char* name;
+        std::optional<Qt::CursorShape> before;
+    } rows[] = {{"no pointer set", std::nullopt}, {"a pointer set before", Qt::CrossCursor}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.before)
+            QGuiApplication::setOverrideCursor(*row.before);
+        DuringTheShell kernel;
+        std::optional<Qt::CursorShape> during;
+        kernel.meanwhile = [&] {
+            if (const QCursor* shown = QGuiApplication::overrideCursor())
+                during = shown->shape();
+        };
+        int status = 0;
+        {
+            ScopedSeam<SystemCalls> seam(kernel);
+            GuiCommandInterpreter shell;
+            status = shell.System(longCommand("exit 3"));
+        }
+        EXPECT_EQ(during, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        const QCursor* after = QGuiApplication::overrideCursor();
+        EXPECT_EQ(after ? std::optional(after->shape()) : std::nullopt, row.before);
+        if (row.before)
+            QGuiApplication::restoreOverrideCursor();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+// What the user clicks, types or turns into the blocked window while the shell runs is
+// dropped when it ends, so one click starts one command; what is not input still arrives, and
+// input after the shell is the window's again.
+TEST(GuiCommandInterpreter, InputMadeWhileTheShellRunsIsDropped)
+{
+    const QPointF at(5, 5);
+    const struct {
+        const char* name;
+        std::function<QEvent*()> make;
+    } rows[] = {
+        {"a key press", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}); }},
+        {"a key release", [] { return new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}); }},
+        {"a shortcut", [] { return new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_R, {}); }},
+        {"a click",
+         [&] {
+             return new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton,
+                                    Qt::LeftButton, {});
+         }},
+        {"a button let go",
+         [&] {
+             return new QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::LeftButton,
+                                    Qt::NoButton, {});
+         }},
+        {"a double click",
+         [&] {
+             return new QMouseEvent(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton,
+                                    Qt::LeftButton, {});
+         }},
+        {"the wheel",
+         [&] {
+             return new QWheelEvent(at, at, {}, QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                                    false);
+         }},
+    };
+    Recorder window;
+    window.resize(50, 50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<QEvent> probe(row.make());
+        const QEvent::Type input = probe->type();
+        DuringTheShell kernel;
+        kernel.meanwhile = [&] {
+            QCoreApplication::postEvent(&window, row.make());
+            QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+        };
+        window.got.clear();
+        {
+            ScopedSeam<SystemCalls> seam(kernel);
+            GuiCommandInterpreter shell;
+            shell.System(longCommand("sleep 0.1"));
+        }
+        const auto count = [&](QEvent::Type type) {
+            return std::count(window.got.begin(), window.got.end(), type);
+        };
+        EXPECT_EQ(count(input), 0) << "input of the blocked time reached the window";
+        EXPECT_EQ(count(QEvent::User), 1);
+        QCoreApplication::postEvent(&window, row.make());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(count(input), 1) << "input after the shell did not reach the window";
+    }
+}
+
+// A store whose replace fails as a full disk would.
+class FullDisk : public FileStore {
+public:
+    bool replace(const std::string&, const std::string&, std::string& problem) override
+    {
+        problem = "No space left on device";
+        return false;
+    }
+};
+
+// Runs body in a child process with its standard error in a file, as what SessionEnd
+// installs stays for the life of a process; returns what the child said and its exit status.
+std::pair<std::string, int> inChild(const TempDir& dir, const std::function<int()>& body)
+{
+    const std::string said = dir.file("stderr");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+        const int status = body();
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return {readFile(said), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+// A failed save is told on standard error and in a box when the user ended the program; when a
+// signal ended it (a session ending, nobody to read a box) the line alone tells it.
+TEST(SessionEnd, AFailedSaveIsToldInALineAndInABoxUnlessASignalEndedTheProgram)
+{
+    const struct {
+        const char* name;
+        bool failed;
+        int signal;
+        bool told;
+        bool box;
+    } rows[] = {
+        {"a save that landed", false, 0, false, false},
+        {"a failed save, the user ending", true, 0, true, true},
+        {"a failed save, ended by SIGTERM", true, SIGTERM, true, false},
+        {"a failed save, ended by SIGHUP", true, SIGHUP, true, false},
+        {"a save that landed, ended by SIGTERM", false, SIGTERM, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string path = dir.file("Tolvane.INI");
+        const auto [said, status] = inChild(dir, [&] {
+            EnvGuard config("XDG_CONFIG_HOME", dir.path());
+            RecordedMessageBoxes boxes;
+            ScopedSeam<MessageBoxService> boxSeam(boxes);
+            const SessionEnd session("tolvane");
+            FullDisk full;
+            if (row.failed)
+                Seam<FileStore>::install(&full);
+            WritePrivateProfileStringA("Merker", "Hour", "2", "Tolvane.INI");
+            Seam<FileStore>::install(nullptr);
+            if (row.signal)
+                ::raise(row.signal);
+            const bool reported = SessionEnd::reportFailedSave();
+            int failures = reported != row.told;
+            failures += 2 * (boxes.shown.size() != (row.box ? 1u : 0u));
+            if (!boxes.shown.empty() &&
+                (boxes.shown[0].text.find(path) == std::string::npos ||
+                 boxes.shown[0].text.find("No space left on device") == std::string::npos ||
+                 !(boxes.shown[0].type & MB_ICONEXCLAMATION)))
+                failures += 4;
+            return failures;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(said, row.told ? FormatText(IDS_LINE_NOT_SAVED,
+                                              {"tolvane", path, "No space left on device"}) +
+                                       "\n"
+                                 : "");
+    }
+}
+
+} // namespace
