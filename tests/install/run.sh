@@ -9,7 +9,12 @@ build=$(realpath "$1")
 work=$(mktemp -d)
 xvfb=
 app=
-trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+# The build's own manifest is the user's record of a real installation: it comes back as it was.
+manifest=$build/install_manifest.txt
+[ -e "$manifest" ] && cp -p "$manifest" "$work/kept.manifest"
+trap 'kill $app $xvfb 2>/dev/null || true
+      if [ -e "$work/kept.manifest" ]; then cp -p "$work/kept.manifest" "$manifest"; else rm -f "$manifest"; fi
+      rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Folders a desktop has in a home folder anyway, which a removal may leave empty.

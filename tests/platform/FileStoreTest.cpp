@@ -257,8 +257,9 @@ TEST_F(FileStoreTest, ReadOnlyFilesAndFoldersAreLeftAsTheyAreEvenForRoot)
 // The accounts as a test has them: the user's group is shared with others, or private.
 class ScriptedAccounts : public Accounts {
 public:
-    bool shared = false;
-    bool groupIsPrivate(gid_t) override { return !shared; }
+    bool shared = false;          // every group has other members
+    std::set<gid_t> sharedGroups; // these have
+    bool groupIsPrivate(gid_t gid) override { return !shared && !sharedGroups.count(gid); }
 };
 
 // Who can write the file, and every folder and link on the way to it: the world, or a group
@@ -379,6 +380,7 @@ TEST_F(FileStoreTest, AnAccessListThatLetsOthersWriteIsTrustedNoMoreThanTheMode)
         std::uint16_t permissions;
         std::uint16_t mask;
         UINT refusal; // 0: used
+        bool namedGroupShared = false;
     };
     const Row rows[] = {
         {"another user may write the file", "a/T.INI", false, false, 06, 07,
@@ -387,6 +389,8 @@ TEST_F(FileStoreTest, AnAccessListThatLetsOthersWriteIsTrustedNoMoreThanTheMode)
         {"the mask takes another user's write", "a/T.INI", false, false, 06, 05, 0},
         {"a shared group may write it", "a/T.INI", true, true, 06, 07, IDS_FILE_WRITABLE_BY_GROUP},
         {"a private group may write it", "a/T.INI", true, false, 06, 07, 0},
+        {"a shared group that the list names may write it", "a/T.INI", true, false, 06, 07,
+         IDS_FILE_WRITABLE_BY_LIST, true},
         {"another user may write its folder", "a", false, false, 07, 07,
          IDS_FILE_FOLDER_WRITABLE_BY_LIST},
     };
@@ -405,6 +409,8 @@ TEST_F(FileStoreTest, AnAccessListThatLetsOthersWriteIsTrustedNoMoreThanTheMode)
         }
         ScriptedAccounts accounts;
         accounts.shared = row.sharedGroup;
+        if (row.namedGroupShared)
+            accounts.sharedGroups.insert(kOtherUser);
         ScopedSeam<Accounts> seam(accounts);
         std::string text;
         if (!row.refusal) {

@@ -8,6 +8,13 @@ import re
 import sys
 
 top = pathlib.Path(sys.argv[1])
+
+
+def normal(text):
+    """Lower case, with every run of blanks one space, as the probes are compared."""
+    return re.sub(r"[ \t]+", " ", text).lower()
+
+
 # A test that pins a wording the program must keep states it once, here.
 PINNED = {
     "tests/ui/MainDialogTest.cpp": ["Geben Sie bitte eine positive ganze Zahl ein",
@@ -33,16 +40,20 @@ folders = ["platform", "src", "tests/platform", "tests/ui", "tests/settings", "t
            "tests/reliability", "tests/support"]
 for folder in folders:
     for path in sorted((top / folder).rglob("*")):
-        if path.suffix not in (".cpp", ".h", ".c"):
+        if not path.is_file() or path.suffix in (".txt", ".md", ".cmake", ".png", ".qrc"):
             continue
         relative = str(path.relative_to(top))
-        # Comments may say what a text is about; only the code may not hold it.
-        code = re.sub(r"//[^\n]*|/\*.*?\*/", lambda m: re.sub(r"[^\n]", " ", m.group()),
+        # Comments may say what a text is about; only the code may not hold it. Literals are
+        # read as the compiler joins them, and compared without regard to case or spacing.
+        code = re.sub(r'"(?:[^"\\\n]|\\.)*"|//[^\n]*|/\*.*?\*/',
+                      lambda m: m.group() if m.group().startswith('"')
+                      else re.sub(r"[^\n]", " ", m.group()),
                       path.read_text(encoding="utf-8", errors="replace"), flags=re.S)
+        code = normal(re.sub(r'"\s*"', "", code))
         for probe in probes:
-            if probe in code and not any(probe in pin or pin in probe
-                                         for pin in PINNED.get(relative, [])):
-                line = code[:code.index(probe)].count("\n") + 1
+            if normal(probe) in code and not any(probe in pin or pin in probe
+                                                 for pin in PINNED.get(relative, [])):
+                line = code[:code.index(normal(probe))].count("\n") + 1
                 found.append(f"{relative}:{line}: \"{probe}\"")
 if found:
     sys.exit("texts outside the resources:\n" + "\n".join(found))

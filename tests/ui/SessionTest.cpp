@@ -60,46 +60,51 @@ protected:
 // display is spelled; one from another display says where the copy runs.
 TEST_F(RunningCopyTest, AStartOnTheSameDisplayIsTakenOverQuietlyAndFromAnotherItSaysWhere)
 {
+    const auto x = [](const char* name) { return FormatText(IDS_X_DISPLAY, {name}); };
+    const auto wayland = [](const char* name) { return FormatText(IDS_WAYLAND_DISPLAY, {name}); };
     const struct {
-        const char* running; // the running copy's display, as it names it
+        std::string running; // the running copy's display, as it names it
         std::optional<std::string> x11;
         std::optional<std::string> wayland;
         bool told;
     } rows[] = {
-        {"X display :0", ":0", std::nullopt, false},
-        {"X display :0", ":0.0", std::nullopt, false},
-        {"X display :0", ":0.1", std::nullopt, false},
-        {"X display :0", "unix:0", std::nullopt, false},
-        {"X display :0", "unix:0.0", std::nullopt, false},
-        {"X display :0", ":1", std::nullopt, true},
-        {"X display :0", ":10.0", std::nullopt, true},
-        {"X display :0", "far:0", std::nullopt, true},
-        {"X display far.example:0", "far.example:0.0", std::nullopt, false},
-        {"X display localhost:10", "localhost:10.0", std::nullopt, false},
-        {"Wayland display wayland-0", std::nullopt, "wayland-0", false},
-        {"Wayland display wayland-0", "", "wayland-0", false},
-        {"Wayland display wayland-0", std::nullopt, "wayland-1", true},
-        {"Wayland display wayland-0", ":0", "wayland-0", true},
-        {"display", std::nullopt, std::nullopt, false},
+        {x(":0"), ":0", std::nullopt, false},
+        {x(":0"), ":0.0", std::nullopt, false},
+        {x(":0"), ":0.1", std::nullopt, false},
+        {x(":0"), "unix:0", std::nullopt, false},
+        {x(":0"), "unix:0.0", std::nullopt, false},
+        {x(":0"), ":1", std::nullopt, true},
+        {x(":0"), ":10.0", std::nullopt, true},
+        {x(":0"), "far:0", std::nullopt, true},
+        {x("far.example:0"), "far.example:0.0", std::nullopt, false},
+        {x("localhost:10"), "localhost:10.0", std::nullopt, false},
+        {wayland("wayland-0"), std::nullopt, "wayland-0", false},
+        {wayland("wayland-0"), "", "wayland-0", false},
+        {wayland("wayland-0"), std::nullopt, "wayland-1", true},
+        {wayland("wayland-0"), ":0", "wayland-0", true},
+        {FormatText(IDS_ANY_DISPLAY), std::nullopt, std::nullopt, false},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.running) + " and DISPLAY=" + row.x11.value_or("(none)") +
+        SCOPED_TRACE(row.running + " and DISPLAY=" + row.x11.value_or("(none)") +
                      " WAYLAND_DISPLAY=" + row.wayland.value_or("(none)"));
         std::atomic<int> starts = 0;
         SingleCopy running(row.running);
         ASSERT_EQ(running.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
         running.onStart([&] { ++starts; });
         EnvGuard x11("DISPLAY", row.x11);
-        EnvGuard wayland("WAYLAND_DISPLAY", row.wayland);
+        EnvGuard waylandDisplay("WAYLAND_DISPLAY", row.wayland);
         ::testing::internal::CaptureStderr();
         const std::optional<int> status = RunningCopy::start(file);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, std::optional<int>(0));
         EXPECT_TRUE(waitFor([&] { return starts == 1; }, 5000));
         if (row.told)
-            EXPECT_NE(said.find(std::string(" on ") + row.running + ", process "),
-                      std::string::npos)
-                << said;
+            EXPECT_EQ(said,
+                      FormatText(IDS_LINE,
+                                 {"ui_tests", FormatText(IDS_COPY_ON_OTHER_DISPLAY,
+                                                         {profile::identityPath(file), row.running,
+                                                          std::to_string(::getpid())})}) +
+                          "\n");
         else
             EXPECT_EQ(said, "");
     }
