@@ -152,6 +152,16 @@ await_second_58() {
 second_is() { [ "$(date +%S)" = "$1" ]; }
 clock_reached() { [ "$(date +%s)" -ge "$1" ]; }
 
+# After copies started before the minute at $boundary: waits until their $1 windows are up and
+# the clock is two seconds past that minute, and fails if they started late or the look comes
+# after the minute is over.
+past_the_boundary_with() {
+    clock_reached "$boundary" && fail "the copies started after the minute had begun"
+    wait_for 20 windows_are Tolvane "$1" || fail "$(windows_named Tolvane) windows"
+    wait_for 5 clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
+    clock_reached $((boundary + 60)) && fail "looked after the set minute was over"
+}
+
 # Waits up to $1 seconds for the command that follows to succeed.
 wait_for() {
     local tries=$(($1 * 10))

@@ -86,10 +86,7 @@ case_foreign_settings_file() {
         config=$shared out=$work/$how.out launch
         copy[$how]=$app
     done
-    clock_reached "$boundary" && fail "the copies started after the minute had begun"
-    wait_for 20 windows_are Tolvane ${#hows[@]} || fail "$(windows_named Tolvane) windows"
-    wait_for 5 clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
-    clock_reached $((boundary + 60)) && fail "looked after the set minute was over"
+    past_the_boundary_with ${#hows[@]}
     for how in "${hows[@]}"; do
         shared=$work/$how
         out=$work/$how.out
@@ -229,10 +226,7 @@ case_groups_links_and_folders_of_others() {
         copy[$how]=$app
         refused+=("$how")
     done
-    clock_reached "$boundary" && fail "the copies started after the minute had begun"
-    wait_for 20 windows_are Tolvane ${#refused[@]} || fail "$(windows_named Tolvane) windows"
-    wait_for 5 clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
-    clock_reached $((boundary + 60)) && fail "looked after the set minute was over"
+    past_the_boundary_with ${#refused[@]}
     for how in "${refused[@]}"; do
         out=$work/$how.out
         [ -e "$work/ran_$how" ] && fail "$how: a command that others could have written ran"
