@@ -80,13 +80,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     (cd "$work" && exec env HOME="$home" XDG_CONFIG_HOME="$work/config" PATH="$prefix/bin:$PATH" \
         tolvane) >"$work/stdout" 2>&1 &
     app=$!
-    main=
-    for _ in $(seq 200); do
-        main=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | head -1) || true
-        [ -n "$main" ] && break
-        sleep 0.1
-    done
-    [ -n "$main" ] || fail "started as tolvane, the program shows no window named Tolvane: $(cat "$work/stdout")"
+    main=$(visible_window Tolvane) || fail "started as tolvane, the program shows no window named Tolvane: $(cat "$work/stdout")"
     sleep 0.7
     kill -TERM $app
     wait $app || fail "the program ended with status $?: $(cat "$work/stdout")"

@@ -60,13 +60,7 @@ export DISPLAY=$xvfb_display
 mkdir -p "$work/config"
 XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 &
 app=$!
-main=
-for _ in $(seq 200); do
-    main=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | head -1) || true
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "the installed program shows no window: $(cat "$work/stdout")"
+main=$(visible_window Tolvane) || fail "the installed program shows no window: $(cat "$work/stdout")"
 sleep 0.7
 xdotool windowfocus --sync "$main" key Escape
 wait $app || fail "the program ended with status $?"

@@ -22,3 +22,15 @@ start_xvfb() {
     rm -f "$told"
     return 1
 }
+
+# The id of the first visible window named exactly $1 on this display, waiting up to 20 s for
+# it; false when none came.
+visible_window() {
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
