@@ -3,6 +3,7 @@
 #include "platform/base/PlatformText.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Seam.h"
+#include "platform/ui/BlockedThread.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CPaintDC.h"
@@ -327,6 +328,9 @@ void CWnd::ReportNoTimer(const std::string& reason)
 
 void CWnd::DeliverTimer(UINT_PTR id)
 {
+    // No tick runs inside a handler that blocks the thread; one comes once it has returned.
+    if (BlockedThread::HoldTick(*this, id))
+        return;
     // The exchange is not re-entrant: a tick arriving inside a message box of this window's own
     // exchange would start a second one, so it waits until the exchange has ended.
     if (CDataExchange::LockedOutWindow() == this) {

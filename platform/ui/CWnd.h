@@ -54,7 +54,8 @@ public:
     const std::vector<std::unique_ptr<CWnd>>& Children() const { return m_children; }
     // Whether control is one of this window's controls.
     bool IsChild(const CWnd* control) const;
-    // Delivers a tick of timer id as WM_TIMER, or holds it while the window's own exchange runs.
+    // Delivers a tick of timer id as WM_TIMER, or holds it while a handler blocks the thread or
+    // the window's own exchange runs.
     void DeliverTimer(UINT_PTR id);
     // Sends a control's notification to this window as WM_COMMAND.
     void NotifyCommand(CWnd* control, UINT code);

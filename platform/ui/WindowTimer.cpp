@@ -51,8 +51,6 @@ WindowTimer::~WindowTimer()
 microseconds WindowTimer::delayToNextTick(microseconds now, UINT elapse)
 {
     const microseconds period = std::chrono::milliseconds(elapse);
-    if (elapse % 1000 != 0)
-        return period;
     const microseconds intoPeriod = (now % period + period) % period;
     return period - intoPeriod + kAfterBoundary;
 }
@@ -80,12 +78,10 @@ void WindowTimer::expired()
     std::uint64_t expirations = 0;
     if (::read(m_fd.get(), &expirations, sizeof expirations) != sizeof expirations)
         return;
-    if (m_elapse % 1000 == 0) {
-        const microseconds early = m_due - wallClockNow();
-        if (early > microseconds::zero() && early <= kMaxDrift) {
-            arm(early);
-            return;
-        }
+    const microseconds early = m_due - wallClockNow();
+    if (early > microseconds::zero() && early <= kMaxDrift) {
+        arm(early);
+        return;
     }
     // Scheduled before the delivery, so a handler that blocks finds one tick due at its end.
     schedule();

@@ -1,8 +1,8 @@
-// A window timer: delivers its ticks to the window as WM_TIMER. A period of whole seconds is
-// kept in step with the wall clock of Seam<LocalClock>, so a one-second timer ticks just after
-// each second begins and a clock shown from it counts every second exactly once. Like the
-// platform it stands in for, it never has more than one tick pending, however long the thread
-// was busy.
+// A window timer: delivers its ticks to the window as WM_TIMER. Every period is kept in step
+// with the wall clock of Seam<LocalClock>, its ticks falling just after the whole multiples of
+// the period, so a one-second timer ticks just after each second begins and a clock shown from
+// it counts every second exactly once. Like the platform it stands in for, it never has more
+// than one tick pending, however long the thread was busy.
 #pragma once
 
 #include "platform/base/FileDescriptor.h"

@@ -93,7 +93,9 @@ TEST(WindowTimer, delayToNextTick)
         {"a microsecond before", kDay - 1us, 1000, 51us},
         {"before 1970", -300ms, 1000, 300050us},
         {"two-second period", kDay + 1500ms, 2000, 500050us},
-        {"a period of no whole seconds", kDay + 123ms, 250, 250000us},
+        {"a quarter-second period", kDay + 123ms, 250, 127050us},
+        {"a half-second period", kDay + 700ms, 500, 300050us},
+        {"a period that does not divide a second", kDay + 100ms, 300, 200050us},
     };
     for (const Row& row : rows)
         EXPECT_EQ(WindowTimer::delayToNextTick(row.now, row.elapse).count(), row.delay.count())
