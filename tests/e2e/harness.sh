@@ -235,6 +235,9 @@ motif_functions() {
     printf '%s\n' "${names[@]}" | sort | paste -sd' '
 }
 
+# Seconds a case may take, where it needs more than the 120 that the others have.
+declare -A case_limits=()
+
 defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
 
 
@@ -255,7 +258,7 @@ run_batch() {
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout 120 bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
+        (timeout "${case_limits[$c]:-120}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
             touch "$results/$c") &
     done
     wait

@@ -268,3 +268,76 @@ case_no_timer_at_the_descriptor_limit() {
     wait_exit $app || fail "OK did not end the program"
     grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "not saved: $(settings)"
 }
+
+# The daily start as users run it: commands that take from no time to minutes, armed for
+# 07:30 under both of Qt's event dispatchers, each start once in its minute, and the clock
+# goes on after the command. A second start during a long command is answered at once.
+# Each copy's clock starts at 07:29:50 when it does, so a slow start only shortens the wait.
+case_limits[commands_of_every_length_run_once]=300
+case_commands_of_every_length_run_once() {
+    local seconds dispatcher dir copies=0 pids=()
+    for seconds in 0 1.5 3 30 59 61 150; do
+        for dispatcher in glib qt; do
+            dir=$work/$seconds-$dispatcher
+            mkdir -p "$dir"
+            printf '[Merker]\nProgram=date +%%T >> "%s/runs"; sleep %s; date +%%T > "%s/ended"\nHour=7\nMinute=30\nStatus=1\n' \
+                "$dir" "$seconds" "$dir" >"$dir/Tolvane.INI"
+            if [ "$dispatcher" = qt ]; then
+                env QT_NO_GLIB=1 XDG_CONFIG_HOME="$dir" faketime '2026-12-15 07:29:50' "$program" \
+                    >"$dir/stdout" 2>&1 &
+            else
+                env XDG_CONFIG_HOME="$dir" faketime '2026-12-15 07:29:50' "$program" >"$dir/stdout" 2>&1 &
+            fi
+            pids+=($!)
+            copies=$((copies + 1))
+        done
+    done
+    wait_for 60 windows_are Tolvane "$copies" || fail "$(windows_named Tolvane) of $copies windows"
+    local during=$work/30-glib
+    wait_for 90 test -s "$during/runs" || fail "the 30 s command did not start"
+    if [ ! -e "$during/ended" ]; then
+        local second
+        env XDG_CONFIG_HOME="$during" "$program" >"$work/second" 2>&1 &
+        second=$!
+        out=$work/second wait_exit $second 5 0 || fail "a second start during a command got no answer"
+    fi
+    all_ended() {
+        local d
+        for d in "$work"/*-*/; do [ -e "$d/ended" ] || return 1; done
+    }
+    wait_for 200 all_ended || fail "not every command ended"
+    # Each copy has ticked since its command ended, and found another minute.
+    local pid=0 main
+    for dir in "$work"/*-*/; do
+        [ "$(wc -l <"$dir/runs")" = 1 ] || fail "${dir#"$work"/}: ran $(wc -l <"$dir/runs") times: $(paste -sd' ' "$dir/runs")"
+        grep -q '^07:30:' "$dir/runs" || fail "${dir#"$work"/}: ran at $(cat "$dir/runs")"
+    done
+    # The clock shows the seconds again after a command that ran past the minute.
+    main=$(xdotool search --onlyvisible --pid "${pids[12]}" --name '^Tolvane$' | head -1)
+    xdotool windowraise "$main" # the copies' windows lie on top of each other
+    local shown ended
+    ended=$(cat "$work/150-glib/ended")
+    clock_past_the_end() { shown=$(field_text "$main" IDC_TIME) && [[ "$shown" > "$ended" ]]; }
+    wait_for 10 clock_past_the_end || fail "the clock shows $shown after the command ended at $ended"
+    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+}
+
+# A command started by hand that runs over the whole set minute takes that day's start: no
+# tick falls inside the minute. The command ends once its clock has passed 07:31:02.
+case_a_manual_run_over_the_set_minute() {
+    printf '[Merker]\nProgram=date +%%T >> "%s/runs"; while [ "$(date +%%H%%M%%S)" -lt 073102 ]; do sleep 0.5; done; touch "%s/ended"\nHour=7\nMinute=30\nStatus=1\n' \
+        "$work" "$work" >"$work/Tolvane.INI"
+    launch faketime '2026-12-15 07:29:30' "$program"
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return
+    wait_for 20 test -s "$work/runs" || fail "Enter did not start the command"
+    grep -q '^07:29:' "$work/runs" ||
+        skip "precondition: the window took until $(cat "$work/runs") to start the command by hand"
+    wait_for 120 test -e "$work/ended" || fail "the command did not end"
+    clock_in_07_31() { [[ $(field_text "$main" IDC_TIME) == 07:3[1-9]:?? ]]; }
+    wait_for 10 clock_in_07_31 || fail "the clock did not go on after the command"
+    [ "$(wc -l <"$work/runs")" = 1 ] || fail "ran $(wc -l <"$work/runs") times: $(paste -sd' ' "$work/runs")"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
