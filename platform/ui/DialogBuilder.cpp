@@ -105,7 +105,8 @@ template <class T> QString keyDigits(T value)
 // The style draws a group box's frame from a picture in Qt's resources that it loads by name
 // alone, and Qt would load every image plugin it has to guess the format of that one PNG.
 // Decoded here with the format named, the picture waits where QPixmap looks first: under the
-// key Qt's own load would give it.
+// key Qt's own load would give it. Qt has no public way to name the format of a style's own
+// picture; a window test fails if Qt's key changes.
 void preloadGroupFrame()
 {
     static bool done = false;

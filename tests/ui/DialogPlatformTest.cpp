@@ -7,12 +7,16 @@
 #include "tests/ui/MainDialogFixture.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <gtest/gtest-spi.h>
 
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +77,27 @@ TEST(DialogPlatform, AnUnexpectedFailureInAnExchangeIsReported)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Interner Anwendungsfehler.");
     EXPECT_EQ(boxes.shown[0].type, MB_ICONEXCLAMATION);
+}
+
+// Whether Qt has loaded one of its image plugins into this process.
+bool imagePluginLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/imageformats/") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Drawing the window takes no image plugin: the style's group-box picture is found where the
+// platform put it. A Qt that looks its pictures up under another key fails here.
+TEST_F(MainDialog, DrawingTheWindowLoadsNoImagePlugin)
+{
+    if (imagePluginLoaded())
+        GTEST_SKIP() << "an earlier test in this process has loaded one";
+    run([&](CTolvaneDlg& dlg) { EXPECT_FALSE(dlg.Widget()->grab().isNull()); });
+    EXPECT_FALSE(imagePluginLoaded());
 }
 
 TEST_F(MainDialog, MnemonicsClickTheirButtons)
