@@ -6,6 +6,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <variant>
+
 // The facts about the schedule that the exchange, the scheduler, the settings and their tests
 // all go by.
 namespace schedule {
@@ -20,12 +22,8 @@ constexpr bool isActive(int status)
     return status != 0;
 }
 
-// Where the four persistent members are kept in the profile.
+// The profile section that keeps the persistent members.
 constexpr const char* kSection = "Merker";
-constexpr const char* kProgramKey = "Program";
-constexpr const char* kHourKey = "Hour";
-constexpr const char* kMinuteKey = "Minute";
-constexpr const char* kStatusKey = "Status";
 
 } // namespace schedule
 
@@ -38,3 +36,24 @@ struct ScheduleState {
     BOOL m_bArmed = 0;    // the last "Start" was accepted; the time fields are read-only
     BOOL m_bMatched = 0;  // the previous active tick was inside the set minute
 };
+
+namespace schedule {
+
+// A persistent member of the schedule state: its key in the section, the member, and the
+// number a missing key gives (a missing text is empty).
+struct Setting {
+    const char* key;
+    std::variant<CString ScheduleState::*, UINT ScheduleState::*, int ScheduleState::*> member;
+    int missing = 0;
+};
+
+// The persistent members in the order a save writes them; loading, saving and the tests all
+// go by this one list.
+inline constexpr Setting kSettings[] = {
+    {"Program", &ScheduleState::m_strProgram},
+    {"Hour", &ScheduleState::m_nHour},
+    {"Minute", &ScheduleState::m_nMinute},
+    {"Status", &ScheduleState::m_nStatus},
+};
+
+} // namespace schedule

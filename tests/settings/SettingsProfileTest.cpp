@@ -5,6 +5,7 @@
 #include "platform/base/FileStore.h"
 #include "platform/base/ProfileService.h"
 #include "platform/base/Seam.h"
+#include "tests/support/SavedSettings.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_F(SettingsTest, FirstRunGivesDefaultsAndSavesThem)
     EXPECT_EQ(state.m_nMinute, 0u);
     EXPECT_EQ(state.m_nStatus, 0);
     SettingsProfile::Save(state, app);
-    EXPECT_EQ(readFile(path), "[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0\n");
+    EXPECT_EQ(readFile(path), savedSettings(ScheduleState{}));
 }
 
 TEST_F(SettingsTest, StoredValuesLoadAsSuch)
@@ -139,7 +140,7 @@ TEST_F(SettingsTest, TwoCopiesSavingAtOnceNeverMixTheirValues)
     SettingsProfile::Save(mine, app);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_EQ(readFile(path), "[Merker]\nProgram=mine\nHour=11\nMinute=11\nStatus=0\n");
+    EXPECT_EQ(readFile(path), savedSettings(mine));
 }
 
 // Python's configparser is an INI reader written without any knowledge of this one.

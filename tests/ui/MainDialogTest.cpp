@@ -4,6 +4,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialogBuilder.h"
 #include "res/Resource.h"
+#include "tests/support/SavedSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/MainDialogFixture.h"
 
@@ -214,7 +215,9 @@ TEST_F(MainDialog, OkWithValidValuesClosesAndSaves)
         click(dlg, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(settings(), "[Merker]\nProgram=\nHour=12\nMinute=0\nStatus=0\n");
+    ScheduleState saved;
+    saved.m_nHour = 12;
+    EXPECT_EQ(settings(), testing_support::savedSettings(saved));
 }
 
 TEST_F(MainDialog, OkWithHour24StaysOpen)

@@ -3,6 +3,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/IconObject.h"
 #include "res/Resource.h"
+#include "tests/support/SavedSettings.h"
 #include "tests/ui/MainDialogFixture.h"
 
 #include <QImage>
@@ -281,7 +282,7 @@ TEST_F(WindowEvents, EveryWayOfClosingSavesAndEndsHelpQuietly)
             close(dlg);
             EXPECT_TRUE(dlg.HasEnded());
         });
-        EXPECT_EQ(settings(), "[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0\n");
+        EXPECT_EQ(settings(), testing_support::savedSettings(ScheduleState{}));
         ASSERT_EQ(help.calls.size(), 1u);
         EXPECT_EQ(help.calls[0].command, HELP_QUIT);
         EXPECT_TRUE(boxes.shown.empty());
