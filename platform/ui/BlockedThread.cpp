@@ -1,18 +1,13 @@
 #include "platform/ui/BlockedThread.h"
 
-#include "platform/ui/CWnd.h"
+#include "platform/ui/HeldTicks.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -43,15 +38,9 @@ protected:
     }
 };
 
-struct HeldTick {
-    QPointer<QWidget> widget; // the window is gone when its widget is
-    CWnd* window;
-    UINT_PTR id;
-};
-
 int depth = 0;
 InputDrop* drop = nullptr;
-std::vector<HeldTick> held;
+HeldTicks held;
 
 } // namespace
 
@@ -70,13 +59,7 @@ BlockedThread::~BlockedThread()
     if (--depth > 0)
         return;
     delete std::exchange(drop, nullptr);
-    // A zero timer fires only once an event loop runs again, which is after the handler that
-    // blocked has returned to it.
-    for (HeldTick& tick : std::exchange(held, {}))
-        if (tick.widget)
-            QTimer::singleShot(0, tick.widget, [window = tick.window, id = tick.id] {
-                window->DeliverTimer(id);
-            });
+    held.release();
 }
 
 bool BlockedThread::IsBlocked()
@@ -88,11 +71,7 @@ bool BlockedThread::HoldTick(CWnd& window, UINT_PTR id)
 {
     if (depth == 0)
         return false;
-    const bool known = std::any_of(held.begin(), held.end(), [&](const HeldTick& tick) {
-        return tick.window == &window && tick.id == id;
-    });
-    if (!known)
-        held.push_back({window.Widget(), &window, id});
+    held.hold(window, id);
     return true;
 }
 

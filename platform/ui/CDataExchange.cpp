@@ -4,10 +4,11 @@
 #include "platform/base/WinUser.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/HeldTicks.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
 
 #include <stdexcept>
@@ -35,10 +36,11 @@ void setTextIfChanged(CWnd& item, const CString& text)
         item.SetWindowText(text);
 }
 
+HeldTicks heldTicks;
+
 } // namespace
 
 CWnd* CDataExchange::s_pLockedOut = nullptr;
-std::set<std::pair<CWnd*, UINT_PTR>> CDataExchange::s_heldTicks;
 
 CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
     : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog),
@@ -51,22 +53,13 @@ CDataExchange::~CDataExchange()
     s_pLockedOut = m_pPreviousLockedOut;
     if (s_pLockedOut == m_pDlgWnd || !m_pDlgWnd->Widget())
         return; // an outer exchange of the same window still runs
-    for (auto held = s_heldTicks.begin(); held != s_heldTicks.end();) {
-        if (held->first != m_pDlgWnd) {
-            ++held;
-            continue;
-        }
-        CWnd* window = held->first;
-        const UINT_PTR id = held->second;
-        QTimer::singleShot(0, window->Widget(), [window, id] { window->DeliverTimer(id); });
-        held = s_heldTicks.erase(held);
-    }
+    heldTicks.release(m_pDlgWnd);
 }
 
 void CDataExchange::HoldTick(UINT_PTR id)
 {
     if (s_pLockedOut)
-        s_heldTicks.insert({s_pLockedOut, id});
+        heldTicks.hold(*s_pLockedOut, id);
 }
 
 CWnd* CDataExchange::PrepareCtrl(int id)

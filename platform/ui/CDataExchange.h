@@ -9,9 +9,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-#include <set>
-#include <utility>
-
 class CWnd;
 
 // Thrown by Fail() once the user has been told; UpdateData catches it.
@@ -39,7 +36,6 @@ public:
 
 private:
     static CWnd* s_pLockedOut;
-    static std::set<std::pair<CWnd*, UINT_PTR>> s_heldTicks;
 
     CWnd* m_pPreviousLockedOut;
     CWnd* m_pLastControl = nullptr;

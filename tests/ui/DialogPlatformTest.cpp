@@ -8,10 +8,10 @@
 
 #include <QApplication>
 #include <QPixmap>
-#include <QWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QWidget>
 #include <gtest/gtest-spi.h>
 
 #include <fstream>
