@@ -42,21 +42,6 @@ public:
     std::atomic<microseconds> at{kDay};
 };
 
-// A wall clock that runs at the real rate from a time the test chooses.
-class RunningClock : public LocalClock {
-public:
-    explicit RunningClock(microseconds start) : m_start(start), m_began(steady_clock::now()) {}
-    TimePoint Now() override
-    {
-        return TimePoint(duration_cast<TimePoint::duration>(
-            m_start + duration_cast<microseconds>(steady_clock::now() - m_began)));
-    }
-
-private:
-    microseconds m_start;
-    steady_clock::time_point m_began;
-};
-
 // The kernel, noting how far ahead each window timer is armed.
 class ArmedDelays : public SystemCalls {
 public:
@@ -188,7 +173,7 @@ TEST(BlockedThread, NoTickRunsInsideALaunchThatSpansATick)
         testing_support::TempDir dir;
         const std::string fifo = dir.path() + "/go";
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        RunningClock clock(kDay + 900ms);
+        FedClock clock(kDay + 900ms);
         ScopedSeam<LocalClock> clockSeam(clock);
         const std::set<int> before = timerDescriptors();
         std::thread release;

@@ -8,6 +8,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/MessageBox.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,25 @@ public:
     bool LocalHourMinute(int& hour, int& minute) override;
     void set(int h, int m, int s) { hour = h, minute = m, second = s; }
     int hour = 12, minute = 0, second = 0;
+};
+
+// A wall clock that runs at the real rate from a time the test chooses.
+class FedClock : public LocalClock {
+public:
+    explicit FedClock(std::chrono::microseconds start)
+        : m_start(start), m_began(std::chrono::steady_clock::now())
+    {
+    }
+    TimePoint Now() override
+    {
+        using namespace std::chrono;
+        return TimePoint(duration_cast<TimePoint::duration>(
+            m_start + duration_cast<microseconds>(steady_clock::now() - m_began)));
+    }
+
+private:
+    std::chrono::microseconds m_start;
+    std::chrono::steady_clock::time_point m_began;
 };
 
 class RecordedShell : public CommandInterpreter {

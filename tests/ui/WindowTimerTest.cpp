@@ -24,22 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A wall clock that runs at the real rate from a time the test chooses.
-class FedClock : public LocalClock {
-public:
-    explicit FedClock(microseconds start) : m_start(start), m_began(steady_clock::now()) {}
-    TimePoint Now() override
-    {
-        return TimePoint(duration_cast<TimePoint::duration>(
-            m_start + duration_cast<microseconds>(steady_clock::now() - m_began)));
-    }
-    microseconds nowUs() { return duration_cast<microseconds>(Now().time_since_epoch()); }
-
-private:
-    microseconds m_start;
-    steady_clock::time_point m_began;
-};
-
 // A dialog whose only business is its one-second timer; each tick records the clock's time.
 class TickingDialog : public CDialog {
 public:
