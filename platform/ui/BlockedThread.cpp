@@ -6,15 +6,20 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Swallows what a user does with keys, mouse, wheel, touch or pen; everything else passes.
 class InputDrop : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -32,15 +37,28 @@ protected:
         case QEvent::TabletPress:
         case QEvent::TabletRelease:
             return true;
+        case QEvent::Close:
+            // The window manager's close box or Alt+F4 closes the window once the thread is
+            // free; the program's own closes pass.
+            if (auto* window = qobject_cast<QWindow*>(watched); window && event->spontaneous()) {
+                m_closes.push_back(window);
+                event->ignore();
+                return true;
+            }
+            return false;
         default:
             return false;
         }
     }
+
+public:
+    std::vector<QPointer<QWindow>> m_closes;
 };
 
 int depth = 0;
 InputDrop* drop = nullptr;
 HeldTicks held;
+std::vector<std::function<void()>> waiting;
 
 } // namespace
 
@@ -58,8 +76,15 @@ BlockedThread::~BlockedThread()
 {
     if (--depth > 0)
         return;
-    delete std::exchange(drop, nullptr);
+    const std::unique_ptr<InputDrop> dropped(std::exchange(drop, nullptr));
     held.release();
+    // Zero timers, as the held ticks: they run after the handler that blocked has returned.
+    for (auto& work : std::exchange(waiting, {}))
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(work));
+    if (dropped)
+        for (const QPointer<QWindow>& window : dropped->m_closes)
+            if (window)
+                QTimer::singleShot(0, window, [window] { window->close(); });
 }
 
 bool BlockedThread::IsBlocked()
@@ -73,6 +98,14 @@ bool BlockedThread::HoldTick(CWnd& window, UINT_PTR id)
         return false;
     held.hold(window, id);
     return true;
+}
+
+void BlockedThread::WhenFree(std::function<void()> work)
+{
+    if (depth == 0)
+        work();
+    else
+        waiting.push_back(std::move(work));
 }
 
 void BlockedThread::DropQueuedInput() const

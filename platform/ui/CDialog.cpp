@@ -2,6 +2,7 @@
 
 #include "platform/base/Resources.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/BlockedThread.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CWinApp.h"
@@ -204,6 +205,9 @@ DWORD CDialog::GetHelpContext() const
 
 void CDialog::OnControlClicked(CWnd* control)
 {
+    // A click that reaches a blocked window, as a screen reader makes it, does nothing.
+    if (BlockedThread::IsBlocked())
+        return;
     auto* button = dynamic_cast<CButton*>(control);
     if (button && button->IsRadio())
         CheckRadio(button); // an automatic radio button is checked by any click

@@ -4,6 +4,7 @@
 #include "platform/base/PlatformText.h"
 #include "platform/base/ProfileService.h"
 #include "platform/base/Resources.h"
+#include "platform/ui/BlockedThread.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RunningCopy.h"
@@ -63,7 +64,8 @@ SessionEnd::SessionEnd(std::string programName)
     m_endRequest = std::make_unique<QSocketNotifier>(EndRequest::fd(), QSocketNotifier::Read);
     QObject::connect(m_endRequest.get(), &QSocketNotifier::activated, [this] {
         m_endRequest->setEnabled(false); // the request stays readable; one is enough
-        CDialog::CloseAllModal();
+        // A command's handler finishes first, under every event dispatcher.
+        BlockedThread::WhenFree([] { CDialog::CloseAllModal(); });
     });
 }
 

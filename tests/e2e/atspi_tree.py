@@ -4,10 +4,12 @@
 # checked state of check boxes and radio buttons, the default push button, and whether a
 # window is showing. Then does
 # what the further arguments say, as a screen reader user would: set:NAME=TEXT replaces the
-# text of the field called NAME, press:NAME presses the button called NAME, read:TITLE waits
-# for the window called TITLE and prints it, with the start of each text it holds and the
-# text at its caret.
-#   atspi_tree.py NAME SECONDS [set:NAME=TEXT | press:NAME | read:TITLE]...
+# text of the field called NAME, press:NAME presses the button called NAME (press-button:NAME
+# the push button), read:TITLE waits for the window called TITLE and prints it, with the start
+# of each text it holds and the text at its caret. NAME@PATH finds NAME, then waits for file
+# PATH to be there before it acts.
+#   atspi_tree.py NAME SECONDS [set:NAME=TEXT | press:NAME | press-button:NAME | read:TITLE]...
+import os
 import sys
 import time
 
@@ -40,11 +42,11 @@ def walk_one(accessible, depth):
     print("|".join(line), flush=True)
 
 
-def find(accessible, name):
-    if accessible.name == name:
+def find(accessible, name, role=None):
+    if accessible.name == name and role in (None, accessible.getRole()):
         return accessible
     for child in accessible:
-        found = find(child, name) if child is not None else None
+        found = find(child, name, role) if child is not None else None
         if found is not None:
             return found
     return None
@@ -78,12 +80,17 @@ def act(app, command):
                 return
             time.sleep(0.1)
         raise SystemExit("no window called " + name)
-    target = find(app, name)
+    name, _, after = name.partition("@")
+    target = find(app, name, pyatspi.ROLE_PUSH_BUTTON if verb == "press-button" else None)
     if target is None:
         raise SystemExit("nothing called " + name)
+    for _ in range(200 if after else 0):
+        if os.path.exists(after):
+            break
+        time.sleep(0.1)
     if verb == "set":
         target.queryEditableText().setTextContents(text)
-    elif verb == "press":
+    elif verb in ("press", "press-button"):
         target.queryAction().doAction(0)
 
 

@@ -33,6 +33,7 @@ else
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
         display_lost_with_an_unusable_settings_file display_lost_with_a_menu_or_box_open \
         commands_of_every_length_run_once a_manual_run_over_the_set_minute \
+        a_screen_reader_press_during_a_command the_close_box_during_a_command \
         clock_in_the_year_9999 pasted_lines busy_pointer_during_a_command \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         a_command_reads_the_terminal_from_the_background \

@@ -8,9 +8,13 @@
 #include "platform/ui/WindowTimer.h"
 #include "res/Resource.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/MainDialogFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -215,6 +219,83 @@ TEST(BlockedThread, NoTickRunsInsideALaunchThatSpansATick)
         ASSERT_TRUE(launched);
         EXPECT_EQ(dialog.nested, 0);
         EXPECT_GE(dialog.ticks.size(), 3u);
+    }
+}
+
+// Work that waits for a free thread runs at once when it is free, and after the blocking
+// handler has returned when it is not: an end request under any dispatcher closes the
+// windows only once the command's handler is done with them.
+TEST(BlockedThread, WorkForAFreeThreadWaitsForTheHandlerToReturn)
+{
+    LaunchingDialog dialog(0);
+    std::vector<std::string> order;
+    dialog.onInit = [&] {
+        BlockedThread::WhenFree([&] { order.push_back("free at once"); });
+        {
+            const BlockedThread blocked;
+            BlockedThread::WhenFree([&] { order.push_back("once free"); });
+            blocked.DropQueuedInput();
+        }
+        order.push_back("handler returns");
+    };
+    runModal(dialog, [&] { waitFor([&] { return order.size() >= 3; }, 3000); });
+    EXPECT_EQ(order, (std::vector<std::string>{"free at once", "handler returns", "once free"}));
+}
+
+// Whatever reaches the window while a command blocks it does nothing, then or later: keys,
+// clicks, and a screen reader's press of a button (which Qt would otherwise click a moment
+// after the thread is free).
+class BlockedWindow : public MainDialog {};
+
+TEST_F(BlockedWindow, WhatReachesItDoesNothingThenOrLater)
+{
+    const auto press = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    struct Row {
+        const char* name;
+        std::function<void(CTolvaneDlg&)> act;
+    } rows[] = {
+        {"a screen reader presses Start",
+         [&](CTolvaneDlg& dlg) { press(controlWidget(dlg, IDC_START_NOW)); }},
+        {"a screen reader presses the Start radio",
+         [&](CTolvaneDlg& dlg) { press(controlWidget(dlg, IDC_RADIO_START)); }},
+        {"a screen reader presses OK", [&](CTolvaneDlg& dlg) { press(controlWidget(dlg, IDOK)); }},
+        {"a click on Start",
+         [](CTolvaneDlg& dlg) {
+             QTest::mouseClick(controlWidget(dlg, IDC_START_NOW), Qt::LeftButton);
+         }},
+        {"Enter",
+         [](CTolvaneDlg& dlg) {
+             QTest::keyClick(controlWidget(dlg, IDC_PROGRAM), Qt::Key_Return);
+         }},
+        {"Escape",
+         [](CTolvaneDlg& dlg) {
+             QTest::keyClick(controlWidget(dlg, IDC_PROGRAM), Qt::Key_Escape);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        shell.commands.clear();
+        run([&](CTolvaneDlg& dlg) {
+            {
+                const BlockedThread blocked;
+                row.act(dlg);
+                blocked.DropQueuedInput();
+            }
+            pump(400); // longer than Qt's animated click
+            EXPECT_TRUE(shell.commands.empty());
+            EXPECT_FALSE(dlg.HasEnded());
+            EXPECT_TRUE(radio(dlg, IDC_RADIO_STOP)->isChecked());
+            // The same act on the free window does what it says.
+            if (std::string(row.name) == "a screen reader presses Start") {
+                row.act(dlg);
+                EXPECT_EQ(shell.commands.size(), 1u);
+            }
+        });
     }
 }
 

@@ -341,3 +341,36 @@ case_a_manual_run_over_the_set_minute() {
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
+
+# What reaches the window while the daily start's command runs does nothing, then or later: a
+# screen reader's press of the "Start" button (which Qt would click a moment after the thread
+# is free) starts the command no second time, and the close box closes the window only once
+# the command has ended.
+case_a_screen_reader_press_during_a_command() {
+    printf '[Merker]\nProgram=date +%%T >> "%s/runs"; sleep 2; touch "%s/ended"\nHour=7\nMinute=30\nStatus=1\n' \
+        "$work" "$work" >"$work/Tolvane.INI"
+    dbus-run-session -- "$here/with_atspi_bus.sh" bash -c '
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" faketime "2026-12-15 07:29:50" "$2" &
+        app=$!
+        /usr/bin/python3 "$3/atspi_tree.py" Tolvane 30 "press-button:Start@$1/runs" >"$1/tree"
+        for _ in $(seq 100); do [ -e "$1/ended" ] && break; sleep 0.1; done
+        sleep 1 # longer than the animated click Qt would make
+        kill $app' _ "$work" "$program" "$here" >"$work/stdout" 2>&1
+    [ -e "$work/ended" ] || fail "the command did not run: $(cat "$work/tree")"
+    [ "$(wc -l <"$work/runs")" = 1 ] || fail "ran $(wc -l <"$work/runs") times: $(paste -sd' ' "$work/runs")"
+}
+
+case_the_close_box_during_a_command() {
+    printf '[Merker]\nProgram=touch "%s/started"; while [ ! -e "%s/go" ]; do sleep 0.1; done; touch "%s/ended"\n' \
+        "$work" "$work" "$work" >"$work/Tolvane.INI"
+    launch
+    local main
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" Return
+    wait_for 10 test -e "$work/started" || fail "the command did not start"
+    /usr/bin/python3 "$here/wm_close.py" "$main"
+    touch "$work/go"
+    wait_exit $app 10 || fail "the close box asked for during the command did not close the window"
+    [ -e "$work/ended" ] || fail "the command was cut short"
+    expect_settings "$(printf '[Merker]\nProgram=touch "%s/started"; while [ ! -e "%s/go" ]; do sleep 0.1; done; touch "%s/ended"\nHour=0\nMinute=0\nStatus=0' "$work" "$work" "$work")"
+}
