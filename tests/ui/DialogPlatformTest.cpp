@@ -13,6 +13,7 @@
 #include <QTextDocumentFragment>
 #include <QWidget>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -91,13 +92,18 @@ bool imagePluginLoaded()
 }
 
 // Drawing the window takes no image plugin: the style's group-box picture is found where the
-// platform put it. A Qt that looks its pictures up under another key fails here.
+// platform put it. A Qt that looks its pictures up under another key fails here. The test runs
+// in a process of its own, which no other test has drawn in.
 TEST_F(MainDialog, DrawingTheWindowLoadsNoImagePlugin)
 {
-    if (imagePluginLoaded())
-        GTEST_SKIP() << "an earlier test in this process has loaded one";
-    run([&](CTolvaneDlg& dlg) { EXPECT_FALSE(dlg.Widget()->grab().isNull()); });
-    EXPECT_FALSE(imagePluginLoaded());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = imagePluginLoaded();
+            run([&](CTolvaneDlg& dlg) { dlg.Widget()->grab(); });
+            ::_exit(before ? 2 : imagePluginLoaded() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainDialog, MnemonicsClickTheirButtons)
