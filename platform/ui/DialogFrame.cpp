@@ -87,6 +87,11 @@ void DialogFrame::belongTo(QWidget* owner)
 void DialogFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // A box minimised on its own would leave its owner up and answering nothing: the owner
+    // goes down with it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_owner &&
+        !m_owner->isMinimized())
+        m_owner->showMinimized();
 }
 
 void DialogFrame::paintEvent(QPaintEvent*)

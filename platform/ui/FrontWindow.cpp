@@ -44,16 +44,22 @@ enum Atom {
     UserTime,
     StartupInfoBegin,
     StartupInfo,
+    WmState,
     AtomCount
 };
 
 std::array<xcb_atom_t, AtomCount> internAtoms(xcb_connection_t* c)
 {
     static constexpr const char* names[AtomCount] = {
-        "_NET_ACTIVE_WINDOW",       "_NET_SUPPORTED",
-        "_NET_STARTUP_ID",          "UTF8_STRING",
-        "_NET_WM_USER_TIME_WINDOW", "_NET_WM_USER_TIME",
-        "_NET_STARTUP_INFO_BEGIN",  "_NET_STARTUP_INFO",
+        "_NET_ACTIVE_WINDOW",
+        "_NET_SUPPORTED",
+        "_NET_STARTUP_ID",
+        "UTF8_STRING",
+        "_NET_WM_USER_TIME_WINDOW",
+        "_NET_WM_USER_TIME",
+        "_NET_STARTUP_INFO_BEGIN",
+        "_NET_STARTUP_INFO",
+        "WM_STATE",
     };
     std::array<xcb_intern_atom_cookie_t, AtomCount> cookies;
     for (int i = 0; i < AtomCount; ++i)
@@ -150,13 +156,22 @@ void bringToFrontX11(xcb_connection_t* c, xcb_window_t front, xcb_window_t main,
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
-        event.window = front;
         event.type = a[ActiveWindow];
         event.data.data32[0] = 1; // asked by an application
         event.data.data32[1] = time.value_or(XCB_CURRENT_TIME);
-        sendToRoot(c, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   event);
+        // A box's owner that is minimised is restored first, as not every manager restores
+        // the owner of a box it activates.
+        constexpr uint32_t kIconic = 3;
+        const bool ownerDown =
+            main != front && property(c, main, a[WmState], a[WmState], 1) == std::vector{kIconic};
+        for (const xcb_window_t window : {ownerDown ? main : front, front}) {
+            event.window = window;
+            sendToRoot(c, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       event);
+            if (window == front)
+                break;
+        }
     } else {
         // Without a window manager that activates, nothing stands between the window and
         // the front.
