@@ -32,7 +32,7 @@ on_the_current_desktop() { [ "$(desktop_of "$1")" = "$(current_desktop)" ]; }
 
 # Starts the other program the user types into, sets typist to its window.
 start_typist() {
-    /usr/bin/python3 "$here/typist.py" Typist &
+    /usr/bin/python3 "$here/typist.py" Typist 2>/dev/null & # it is cut off with its display
     typist=$(visible_window Typist) || fail "the other program showed no window"
 }
 
@@ -145,11 +145,12 @@ modal_box_under() {
     wait_for 5 centre_inside "$about" "$main" || fail "$1: the about box is not over the main window"
     [ "$(xprop -id "$about" _NET_WM_ICON | md5sum)" = "$(xprop -id "$main" _NET_WM_ICON | md5sum)" ] ||
         fail "$1: the about box has not the program's icon"
-    # A click on a strip of the main window, and Escape there.
+    # A click on a strip of the main window, and Escape there; had it reached the box, the
+    # second Escape would end the program.
     xdotool mousemove --window "$main" 4 4 click 1
     xdotool windowfocus --sync "$main"
     xdotool key Escape
-    keys "$about" Escape
+    keys "$about" Escape || fail "$1: the about box went with the Escape pressed in the main window"
     wait_for 5 windows_are 'Info über Tolvane' 0 || fail "$1: Escape did not close the about box"
     [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
         fail "$1: the Escape pressed in the blocked window was acted on"
