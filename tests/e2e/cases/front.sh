@@ -120,7 +120,9 @@ to_the_front_during_a_command_under() {
     launched_start
     wait_for 5 is_active "$main" || fail "$1: $(active_name) is active, not Tolvane, during the command"
     touch "$work/go"
-    [ "$(field_text "$main" IDC_HOUR)" = 0 ] || fail "the window does not answer after the command"
+    # What reaches the window before the command has ended is dropped, so it is asked again.
+    hour_reads_0() { [ "$(field_text "$main" IDC_HOUR)" = 0 ]; }
+    wait_for 20 hour_reads_0 || fail "the window does not answer after the command"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
