@@ -59,7 +59,7 @@ std::optional<std::string> unescaped(std::string_view text)
     return value;
 }
 
-std::string fromEnvironment(std::string_view name)
+std::string variable(std::string_view name)
 {
     const char* value = std::getenv(std::string(name).c_str());
     if (!value)
@@ -70,12 +70,12 @@ std::string fromEnvironment(std::string_view name)
 
 } // namespace
 
-StartupProof StartupProof::FromEnvironment()
+StartupProof StartupProof::fromEnvironment()
 {
-    return {fromEnvironment(kStartupIdName), fromEnvironment(kTokenName)};
+    return {variable(kStartupIdName), variable(kTokenName)};
 }
 
-std::string StartupProof::Word() const
+std::string StartupProof::word() const
 {
     std::string word;
     const auto add = [&word](std::string_view name, const std::string& value) {
@@ -90,7 +90,7 @@ std::string StartupProof::Word() const
     return word;
 }
 
-StartupProof StartupProof::FromWord(std::string_view word)
+StartupProof StartupProof::fromWord(std::string_view word)
 {
     StartupProof proof;
     while (!word.empty()) {
@@ -112,7 +112,7 @@ StartupProof StartupProof::FromWord(std::string_view word)
     return proof;
 }
 
-std::optional<uint32_t> StartupProof::Timestamp() const
+std::optional<uint32_t> StartupProof::timestamp() const
 {
     const size_t at = startupId.rfind("_TIME");
     if (at == std::string::npos)

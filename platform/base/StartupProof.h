@@ -17,14 +17,14 @@ struct StartupProof {
     // A value longer than this is no launcher's; it is not passed on, so the line stays short.
     static constexpr size_t kMaxValue = 1024;
 
-    static StartupProof FromEnvironment();
+    static StartupProof fromEnvironment();
     // One word, "NAME=VALUE" pairs joined by commas, with blanks, commas and control
     // characters escaped; empty when there is no proof.
-    std::string Word() const;
+    std::string word() const;
     // The proof a word holds; what it cannot read is left out.
-    static StartupProof FromWord(std::string_view word);
+    static StartupProof fromWord(std::string_view word);
     // The X server time that ends the startup id, "_TIME" and decimal digits; a time of 0, as
     // a launcher that saw no input writes it, is a time too.
-    std::optional<uint32_t> Timestamp() const;
+    std::optional<uint32_t> timestamp() const;
     bool empty() const { return startupId.empty() && activationToken.empty(); }
 };

@@ -143,7 +143,7 @@ void bringToFrontX11(xcb_connection_t* c, xcb_window_t front, xcb_window_t main,
     if (!tree)
         return;
     const xcb_window_t root = tree->root;
-    std::optional<uint32_t> time = proof.Timestamp();
+    std::optional<uint32_t> time = proof.timestamp();
     if (!time)
         time = userTime(c, a, front);
     if (!time)
@@ -226,7 +226,7 @@ FrontWindow::FrontWindow(QWidget* window) : m_window(window)
         waiting = std::exchange(early, std::nullopt);
     }
     if (waiting)
-        BringToFront(*waiting);
+        bringToFront(*waiting);
 }
 
 FrontWindow::~FrontWindow()
@@ -239,7 +239,7 @@ FrontWindow::~FrontWindow()
         marked.erase(std::next(at).base());
 }
 
-void FrontWindow::BringToFront(const StartupProof& proof)
+void FrontWindow::bringToFront(const StartupProof& proof)
 {
     {
         const std::lock_guard<std::mutex> guard(mutex);

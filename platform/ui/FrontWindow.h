@@ -20,7 +20,7 @@ public:
 
     // From any thread. An empty proof asks with the program's own last input time, which the
     // window manager may refuse.
-    static void BringToFront(const StartupProof& proof);
+    static void bringToFront(const StartupProof& proof);
 
 private:
     QWidget* m_window;

@@ -44,7 +44,7 @@ std::string displayName()
 std::optional<int> RunningCopy::start(const std::string& settingsFile)
 {
     ownDisplay = displayName();
-    copy = std::make_unique<SingleCopy>(ownDisplay, StartupProof::FromEnvironment().Word());
+    copy = std::make_unique<SingleCopy>(ownDisplay, StartupProof::fromEnvironment().word());
     switch (copy->claim(profile::identityPath(settingsFile))) {
     case SingleCopy::Outcome::Run:
         // An exit that does not come back through main (Qt's, when the display is lost) lets
@@ -67,7 +67,7 @@ RunningCopy::RunningCopy()
         return;
     // Called on the copy's listening thread. A proof holds only on the display it came from.
     copy->onStart([](const std::string& display, const std::string& proof) {
-        FrontWindow::BringToFront(display == ownDisplay ? StartupProof::FromWord(proof)
+        FrontWindow::bringToFront(display == ownDisplay ? StartupProof::fromWord(proof)
                                                         : StartupProof());
     });
     // A platform may offer the interface with no display behind it (offscreen).

@@ -26,10 +26,10 @@ TEST(StartupProof, AWordGivesBackTheProofWhole)
         {"the longest value taken", {std::string(StartupProof::kMaxValue, 'i'), ""}},
     };
     for (const Row& row : rows) {
-        const std::string word = row.proof.Word();
+        const std::string word = row.proof.word();
         EXPECT_EQ(word.find_first_of(" \t\n\r"), std::string::npos) << row.name << ": " << word;
         EXPECT_EQ(word.empty(), row.proof.empty()) << row.name;
-        const StartupProof back = StartupProof::FromWord(word);
+        const StartupProof back = StartupProof::fromWord(word);
         EXPECT_EQ(back.startupId, row.proof.startupId) << row.name;
         EXPECT_EQ(back.activationToken, row.proof.activationToken) << row.name;
     }
@@ -55,14 +55,14 @@ TEST(StartupProof, WhatCannotBeReadIsLeftOut)
         {"a name in other letters", "desktop_startup_id=s", "", ""},
     };
     for (const Row& row : rows) {
-        const StartupProof proof = StartupProof::FromWord(row.word);
+        const StartupProof proof = StartupProof::fromWord(row.word);
         EXPECT_EQ(proof.startupId, row.startupId) << row.name;
         EXPECT_EQ(proof.activationToken, row.token) << row.name;
     }
     const std::string tooLong =
         "DESKTOP_STARTUP_ID=" + std::string(StartupProof::kMaxValue + 1, 'i');
-    EXPECT_TRUE(StartupProof::FromWord(tooLong).empty()) << "a value past the limit";
-    EXPECT_EQ((StartupProof{std::string(StartupProof::kMaxValue + 1, 'i'), "t"}).Word(),
+    EXPECT_TRUE(StartupProof::fromWord(tooLong).empty()) << "a value past the limit";
+    EXPECT_EQ((StartupProof{std::string(StartupProof::kMaxValue + 1, 'i'), "t"}).word(),
               "XDG_ACTIVATION_TOKEN=t")
         << "a value past the limit is not sent";
 }
@@ -87,7 +87,7 @@ TEST(StartupProof, TheTimeOfTheUsersActionEndsTheStartupId)
         {"", std::nullopt},
     };
     for (const Row& row : rows)
-        EXPECT_EQ((StartupProof{row.id, ""}).Timestamp(), row.time) << row.id;
+        EXPECT_EQ((StartupProof{row.id, ""}).timestamp(), row.time) << row.id;
 }
 
 // The launcher's variables, as they are; one past the limit is no launcher's.
@@ -96,14 +96,14 @@ TEST(StartupProof, TheEnvironmentGivesTheLaunchersProof)
     {
         EnvGuard id("DESKTOP_STARTUP_ID", std::string("launcher_TIME7"));
         EnvGuard token("XDG_ACTIVATION_TOKEN", std::nullopt);
-        const StartupProof proof = StartupProof::FromEnvironment();
+        const StartupProof proof = StartupProof::fromEnvironment();
         EXPECT_EQ(proof.startupId, "launcher_TIME7");
         EXPECT_EQ(proof.activationToken, "");
     }
     {
         EnvGuard id("DESKTOP_STARTUP_ID", std::string(StartupProof::kMaxValue + 1, 'i'));
         EnvGuard token("XDG_ACTIVATION_TOKEN", std::string("t"));
-        const StartupProof proof = StartupProof::FromEnvironment();
+        const StartupProof proof = StartupProof::fromEnvironment();
         EXPECT_EQ(proof.startupId, "");
         EXPECT_EQ(proof.activationToken, "t");
     }

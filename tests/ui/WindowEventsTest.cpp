@@ -178,7 +178,7 @@ TEST_F(WindowEvents, ASecondStartBringsTheBoxOnTopForward)
         withAboutBox(dlg, [&](CDialog& about) {
             QApplication::setActiveWindow(nullptr);
             ASSERT_NE(QApplication::activeWindow(), about.Widget());
-            std::thread start([] { FrontWindow::BringToFront({"", "token-of-a-launcher"}); });
+            std::thread start([] { FrontWindow::bringToFront({"", "token-of-a-launcher"}); });
             start.join();
             EXPECT_TRUE(
                 waitFor([&] { return QApplication::activeWindow() == about.Widget(); }, 3000));
