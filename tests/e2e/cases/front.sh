@@ -184,7 +184,10 @@ case_to_the_front_on_wayland() {
         --no-x11 --virtual-monitor 1024x768 --wayland-display=wl-e2e >"$work/mutter.log" 2>&1 &
     wait_for 20 test -S "$run/wl-e2e" || fail "mutter did not start: $(cat "$work/mutter.log")"
     local wayland=(env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wl-e2e)
-    out=$work/protocol launch "${wayland[@]}" WAYLAND_DEBUG=1 "$program"
+    # Qt's Wayland client leaves allocations of its own behind when a signal ends the program
+    # (under weston too), which this case is not about; a sanitizer's other checks stay on.
+    out=$work/protocol launch "${wayland[@]}" WAYLAND_DEBUG=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$program"
     wait_for 20 grep -q 'xdg_toplevel@[0-9]*\.set_title("Tolvane")' "$work/protocol" ||
         fail "no window on Wayland: $(tail -5 "$work/protocol")"
     "${wayland[@]}" XDG_CONFIG_HOME="$work" XDG_ACTIVATION_TOKEN="$token" "$program" >"$work/second" 2>&1 ||
