@@ -137,6 +137,7 @@ modal_box_under() {
     launch
     local main about
     main=$(window Tolvane) || fail "no main window"
+    start_typist
     xdotool windowmove "$main" 500 400 # away from the middle, where a manager would centre a box
     open_about_box "$main"
     about=$(window 'Info über Tolvane') || fail "no about box"
@@ -156,14 +157,27 @@ modal_box_under() {
     wait_for 5 windows_are 'Info über Tolvane' 0 || fail "$1: Escape did not close the about box"
     [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
         fail "$1: the Escape pressed in the blocked window was acted on"
-    # Minimised with its box open; a start from a launcher brings both back, the box active.
+    # The box minimised on its own takes its window down with it, or stays; the window
+    # minimised takes the box. A start from a launcher brings both back, the box active.
     open_about_box "$main"
     about=$(window 'Info über Tolvane') || fail "no about box"
-    xdotool windowminimize "$main"
-    wait_for 5 is_minimised "$main" || fail "precondition: $1 did not minimise the window"
-    launched_start
-    wait_for 5 is_active "$about" || fail "$1: $(active_name) is active, not the about box"
-    wait_for 5 is_shown "$main" || fail "$1: the main window stayed minimised"
+    local what
+    for what in about main; do
+        type_into_typist
+        if [ $what = about ]; then
+            xdotool windowminimize "$about"
+            # mutter keeps a box from being minimised; the others minimise it, and its
+            # window must follow.
+            wait_for 5 is_minimised "$main" || ! is_minimised "$about" ||
+                fail "$1: the about box was minimised apart from its window"
+        else
+            xdotool windowminimize "$main"
+            wait_for 5 is_minimised "$main" || fail "precondition: $1 did not minimise the window"
+        fi
+        launched_start
+        wait_for 5 is_active "$about" || fail "$1, $what minimised: $(active_name) is active, not the about box"
+        wait_for 5 is_shown "$main" || fail "$1, $what minimised: the main window stayed minimised"
+    done
     keys "$about" Escape
     wait_for 5 windows_are 'Info über Tolvane' 0 || fail "$1: Escape did not close the about box"
     keys "$main" Escape
