@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 #include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -153,25 +152,24 @@ void bringToFrontX11(xcb_connection_t* c, xcb_window_t front, xcb_window_t main,
                             static_cast<uint32_t>(proof.startupId.size()), proof.startupId.data());
     const std::vector<uint32_t> supported = property(c, root, a[Supported], XCB_ATOM_ATOM, 1024);
     if (std::find(supported.begin(), supported.end(), a[ActiveWindow]) != supported.end()) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.type = a[ActiveWindow];
-        event.data.data32[0] = 1; // asked by an application
-        event.data.data32[1] = time.value_or(XCB_CURRENT_TIME);
-        // A box's owner that is minimised is restored first, as not every manager restores
-        // the owner of a box it activates.
-        constexpr uint32_t kIconic = 3;
-        const bool ownerDown =
-            main != front && property(c, main, a[WmState], a[WmState], 1) == std::vector{kIconic};
-        for (const xcb_window_t window : {ownerDown ? main : front, front}) {
+        const auto activate = [&](xcb_window_t window) {
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
             event.window = window;
+            event.type = a[ActiveWindow];
+            event.data.data32[0] = 1; // asked by an application
+            event.data.data32[1] = time.value_or(XCB_CURRENT_TIME);
             sendToRoot(c, root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        event);
-            if (window == front)
-                break;
-        }
+        };
+        // A box's owner that is minimised is restored first, as not every manager restores
+        // the owner of a box it activates.
+        constexpr uint32_t kIconic = 3;
+        if (main != front && property(c, main, a[WmState], a[WmState], 1) == std::vector{kIconic})
+            activate(main);
+        activate(front);
     } else {
         // Without a window manager that activates, nothing stands between the window and
         // the front.
