@@ -9,14 +9,16 @@ set -euo pipefail
 
 # Building, and what the program loads at run time: the X11 and Wayland platform plugins, the
 # dialog font, and Qt's translations for its own texts.
-run_packages=(build-essential cmake pkgconf qt6-base-dev libx11-dev qt6-svg-dev qt6-wayland fonts-liberation
-    qt6-translations-l10n)
-# The test suites, the end-to-end harness and its desktop, the package test, the fuzz targets
-# (clang with its sanitizer runtime), the screenshots and the benchmarks.
+run_packages=(build-essential cmake pkgconf qt6-base-dev libx11-dev libxcb1-dev qt6-svg-dev qt6-wayland
+    fonts-liberation qt6-translations-l10n)
+# The test suites, the end-to-end harness and its desktops (the window managers of GNOME, KDE
+# and Xfce among them), the package test, the fuzz targets (clang with its sanitizer runtime),
+# the screenshots and the benchmarks.
 test_packages=(
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth xdotool faketime xclip imagemagick python3 python3-xlib x11-utils
     openbox dbus-daemon at-spi2-core python3-pyatspi x11-session-utils x11-xserver-utils weston
+    mutter kwin-x11 xfwm4
     desktop-file-utils appstream dpkg-dev lintian file
     clang libclang-rt-14-dev
     cron acl

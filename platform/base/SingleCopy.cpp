@@ -162,9 +162,19 @@ std::string firstWord(const std::string& text)
     return text.substr(0, text.find_first_of(" \n"));
 }
 
+// A start's line is its display, then a tab and its proof; the proof has no tab of its own.
+void deliver(const SingleCopy::OnStart& onStart, const std::string& line)
+{
+    const size_t tab = line.rfind('\t');
+    onStart(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+}
+
 } // namespace
 
-SingleCopy::SingleCopy(std::string display) : m_display(std::move(display)) {}
+SingleCopy::SingleCopy(std::string display, std::string proof)
+    : m_display(std::move(display)), m_proof(std::move(proof))
+{
+}
 
 SingleCopy::~SingleCopy()
 {
@@ -312,7 +322,7 @@ SingleCopy::Answer SingleCopy::ask(const std::string& socket, std::string& reply
         ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         !peerIsThisUser(fd.get()))
         return Answer::NoSocket; // not listening yet, or no more
-    sendLine(fd.get(), m_display);
+    sendLine(fd.get(), m_proof.empty() ? m_display : m_display + "\t" + m_proof);
     switch (readLine(fd.get(), reply, steady_clock::now() + kAnswerWait)) {
     case Read::Line:
         return reply.starts_with("taken ") ? Answer::Taken : Answer::Ending;
@@ -384,25 +394,25 @@ void SingleCopy::answer(int peer)
 {
     if (!peerIsThisUser(peer))
         return;
-    std::string display;
-    readLine(peer, display, steady_clock::now() + std::chrono::seconds(1));
+    std::string line;
+    readLine(peer, line, steady_clock::now() + std::chrono::seconds(1));
     if (isEnding()) {
         sendLine(peer, "ending");
         return;
     }
-    std::function<void()> onStart;
+    OnStart onStart;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
         // Before its window is up, a copy may yet fail to show one (a display that does not
         // answer): the start waits for the answer until then.
         if (!m_onStart) {
-            m_waiting.emplace_back(::fcntl(peer, F_DUPFD_CLOEXEC, 0));
+            m_waiting.push_back({FileDescriptor(::fcntl(peer, F_DUPFD_CLOEXEC, 0)), line});
             return;
         }
         onStart = m_onStart;
     }
     sendLine(peer, taken());
-    onStart();
+    deliver(onStart, line);
 }
 
 std::string SingleCopy::taken() const
@@ -415,18 +425,18 @@ bool SingleCopy::isEnding() const
     return m_ending.load() || endRequested() || hungUp(m_hangUp.load());
 }
 
-void SingleCopy::onStart(std::function<void()> onStart)
+void SingleCopy::onStart(OnStart onStart)
 {
-    std::vector<FileDescriptor> waiting;
+    std::vector<Waiting> waiting;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
         m_onStart = onStart;
         waiting = std::exchange(m_waiting, {});
     }
-    for (const FileDescriptor& peer : waiting) {
-        sendLine(peer.get(), isEnding() ? "ending" : taken());
+    for (const Waiting& start : waiting) {
+        sendLine(start.peer.get(), isEnding() ? "ending" : taken());
         if (onStart && !isEnding())
-            onStart();
+            deliver(onStart, start.line);
     }
 }
 

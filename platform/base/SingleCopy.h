@@ -6,7 +6,8 @@
 // blocked in a command: taken over once the window is up, or ending. A start that meets a copy
 // that is ending waits for it to let go and runs itself. Where the settings folder takes no
 // lock file, the lock lies in the meeting folder. Bringing the window to the front is the
-// caller's, through onStart; so is the process's end.
+// caller's, through onStart, with the proof of the user's action that the start passed on; so
+// is the process's end.
 #pragma once
 
 #include "platform/base/FileDescriptor.h"
@@ -27,8 +28,9 @@ public:
         Refused,    // a copy holds the file and cannot take the start; said on standard error
     };
 
-    // display names the display this start is on, as the messages say it ("X display :0").
-    explicit SingleCopy(std::string display);
+    // display names the display this start is on, as the messages say it ("X display :0");
+    // proof is one word that a start hands over after it, for the copy's onStart.
+    explicit SingleCopy(std::string display, std::string proof = {});
     ~SingleCopy();
     SingleCopy(const SingleCopy&) = delete;
     SingleCopy& operator=(const SingleCopy&) = delete;
@@ -36,9 +38,11 @@ public:
     // Takes the settings file (an identity path) for this process, or hands the start over.
     Outcome claim(const std::string& settingsFile);
 
+    // The display and the proof that a start taken over handed over.
+    using OnStart = std::function<void(const std::string& display, const std::string& proof)>;
     // Runs on the listening thread for each start taken over; one that came before is
     // delivered at once.
-    void onStart(std::function<void()> onStart);
+    void onStart(OnStart onStart);
     // A descriptor whose hang-up ends the copy: the display connection.
     void endOnHangUp(int fd);
     // From now on, starts are told that this copy is ending.
@@ -61,6 +65,7 @@ private:
     void say(const std::string& text) const;
 
     std::string m_display;
+    std::string m_proof;
     std::string m_settings;
     FileDescriptor m_lockFolder; // the settings file's, or the meeting folder
     std::string m_lockName;
@@ -73,8 +78,12 @@ private:
     FileDescriptor m_wake[2];
     std::thread m_thread;
     std::mutex m_mutex; // guards the files, the listener and the starts that wait for the window
-    std::function<void()> m_onStart;
-    std::vector<FileDescriptor> m_waiting;
+    OnStart m_onStart;
+    struct Waiting {
+        FileDescriptor peer;
+        std::string line;
+    };
+    std::vector<Waiting> m_waiting;
     std::atomic<bool> m_ending{false};
     std::atomic<int> m_hangUp{-1};
 };

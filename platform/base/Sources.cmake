@@ -14,6 +14,7 @@ set(tolvane_platform_base_sources
     ${CMAKE_CURRENT_LIST_DIR}/ProfileService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SingleCopy.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StartupProof.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemCalls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowText.cpp
 )

@@ -8,6 +8,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialogBuilder.h"
 #include "platform/ui/DialogFrame.h"
+#include "platform/ui/FrontWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RunningCopy.h"
 
@@ -107,11 +108,11 @@ INT_PTR CDialog::DoModal()
     const BOOL focusFirst = OnInitDialog();
     if (!m_bEnded) {
         QWidget* frame = Widget();
-        if (owner) {
-            frame->winId();
-            frame->windowHandle()->setTransientParent(owner->Widget()->windowHandle());
-        }
+        if (owner)
+            static_cast<DialogFrame*>(frame)->belongTo(owner->Widget());
         frame->show();
+        // Marked only now that its window exists, so a second start can bring it forward.
+        const FrontWindow front(frame);
         frame->activateWindow();
         if (focusFirst)
             FocusControl(NextTabStop(nullptr, false), true);

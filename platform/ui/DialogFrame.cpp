@@ -7,7 +7,11 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShortcutEvent>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +60,40 @@ void DialogFrame::rememberFocus()
         m_focus = focus;
 }
 
+void DialogFrame::belongTo(QWidget* owner)
+{
+    m_owner = owner;
+    winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
+    setWindowModality(Qt::WindowModal);
+    if (!testAttribute(Qt::WA_SetWindowIcon))
+        setWindowIcon(owner->windowIcon());
+    // Placed by the program, since a window manager may centre a box on the screen; the frame
+    // around it is taken to be the owner's.
+    const QPoint frame = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
+    QRect placed(QPoint(), size());
+    placed.moveCenter(owner->geometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room =
+            screen->availableGeometry().adjusted(frame.x(), frame.y(), -frame.x(), -frame.x());
+        placed.moveLeft(
+            std::max(room.left(), std::min(placed.left(), room.right() - placed.width())));
+        placed.moveTop(
+            std::max(room.top(), std::min(placed.top(), room.bottom() - placed.height())));
+    }
+    move(placed.topLeft() - frame);
+}
+
+void DialogFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A box minimised on its own would leave its owner up and answering nothing: the owner
+    // goes down with it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_owner &&
+        !m_owner->isMinimized())
+        m_owner->showMinimized();
+}
+
 void DialogFrame::paintEvent(QPaintEvent*)
 {
     m_dialog.SendMessage(WM_PAINT);
@@ -75,6 +113,10 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == this && event->type() == QEvent::WindowActivate && !focusWidget() && m_focus &&
         m_focus->isEnabled() && m_focus->isVisible())
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
+    // A window that a modal box blocks takes no key, now or later.
+    if (!isEnabled() && (event->type() == QEvent::KeyPress || event->type() == QEvent::Shortcut ||
+                         event->type() == QEvent::ShortcutOverride))
+        return true;
     if (event->type() == QEvent::KeyPress)
         return handleKey(static_cast<QKeyEvent*>(event));
     // A button keeps Qt's shortcut for its mnemonic, which screen readers announce, but the

@@ -17,11 +17,15 @@ public:
     // Notes the control that has the focus, which gets it back when the frame is next
     // activated; done on deactivation, and by whoever disables the frame, which takes it.
     void rememberFocus();
+    // Makes this frame a modal box of owner's for the window manager too: transient for it,
+    // modal to it alone, centred over it and with its icon, minimised and restored with it.
+    void belongTo(QWidget* owner);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool handleKey(QKeyEvent* key);
@@ -29,4 +33,5 @@ private:
 
     CDialog& m_dialog;
     QPointer<QWidget> m_focus;
+    QPointer<QWidget> m_owner;
 };

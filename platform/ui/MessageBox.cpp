@@ -4,6 +4,7 @@
 #include "platform/base/Seam.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/FrontWindow.h"
 #include "platform/ui/QtText.h"
 
 #include <QAbstractButton>
@@ -49,6 +50,11 @@ int MessageBoxService::Show(CWnd* owner, const CString& text, const CString& cap
         button->setIcon(QIcon());
     HelpKeyFilter help;
     box.installEventFilter(&help);
+    // Modal to its window alone, so the help it asks for takes input beside it.
+    if (ownerWindow)
+        box.setWindowModality(Qt::WindowModal);
+    box.winId();
+    const FrontWindow front(&box);
     box.exec();
     return IDOK;
 }

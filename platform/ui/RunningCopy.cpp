@@ -4,13 +4,10 @@
 #include "platform/base/ProfileService.h"
 #include "platform/base/Resources.h"
 #include "platform/base/SingleCopy.h"
-#include "platform/ui/CDialog.h"
-#include "platform/ui/CWinApp.h"
+#include "platform/base/StartupProof.h"
+#include "platform/ui/FrontWindow.h"
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QMetaObject>
-#include <QWidget>
 #include <qguiapplication_platform.h>
 
 #include <cstdlib>
@@ -22,6 +19,7 @@
 namespace {
 
 std::unique_ptr<SingleCopy> copy;
+std::string ownDisplay;
 
 std::string displayName()
 {
@@ -41,27 +39,12 @@ std::string displayName()
     return FormatText(IDS_ANY_DISPLAY);
 }
 
-void bringToFront()
-{
-    CWnd* main = AfxGetMainWnd();
-    QWidget* front = main ? main->Widget() : nullptr;
-    if (front && front->isMinimized())
-        front->showNormal();
-    if (CDialog* modal = CDialog::ActiveModal(); modal && modal->Widget())
-        front = modal->Widget();
-    if (QWidget* box = QApplication::activeModalWidget())
-        front = box;
-    if (!front)
-        return;
-    front->raise();
-    front->activateWindow();
-}
-
 } // namespace
 
 std::optional<int> RunningCopy::start(const std::string& settingsFile)
 {
-    copy = std::make_unique<SingleCopy>(displayName());
+    ownDisplay = displayName();
+    copy = std::make_unique<SingleCopy>(ownDisplay, StartupProof::fromEnvironment().word());
     switch (copy->claim(profile::identityPath(settingsFile))) {
     case SingleCopy::Outcome::Run:
         // An exit that does not come back through main (Qt's, when the display is lost) lets
@@ -82,10 +65,13 @@ RunningCopy::RunningCopy()
 {
     if (!copy)
         return;
-    // Called on the copy's listening thread; the window is the event loop's.
-    copy->onStart([] { QMetaObject::invokeMethod(qApp, bringToFront, Qt::QueuedConnection); });
+    // Called on the copy's listening thread. A proof holds only on the display it came from.
+    copy->onStart([](const std::string& display, const std::string& proof) {
+        FrontWindow::bringToFront(display == ownDisplay ? StartupProof::fromWord(proof)
+                                                        : StartupProof());
+    });
     // A platform may offer the interface with no display behind it (offscreen).
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         x11 && x11->display())
         copy->endOnHangUp(ConnectionNumber(x11->display()));
 }

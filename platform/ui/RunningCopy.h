@@ -1,6 +1,7 @@
 // One running copy of the program per settings file, on SingleCopy: a later start for the same
-// file brings this copy's window to the front, even from inside a command or a message box,
-// once its thread is free, and ends. This copy stops being the one for its file as soon as its
+// file hands over its launcher's proof of the user's action (StartupProof) and ends, and this
+// copy brings its window to the front with it (FrontWindow), even from inside a command or a
+// message box. This copy stops being the one for its file as soon as its
 // main window ends or its display is gone, before it saves, waits for a shell or reports; a
 // start from then on runs itself once this copy has let go.
 #pragma once
@@ -14,7 +15,7 @@ public:
     // status this start ends with: 0 when a running copy took it over.
     static std::optional<int> start(const std::string& settingsFile);
 
-    // Brings the window to the front for each start taken over, and watches the display
+    // Brings the window in front to the front for each start taken over, and watches the display
     // connection; needs Qt to be up.
     RunningCopy();
 

@@ -62,10 +62,11 @@ window() { wait_for 20 found_drawn "$1" && echo "$found"; }
 
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
-# Starts window manager $1 on the case's display and waits until it manages the screen.
+# Starts window manager $1 (with arguments, if any) on the case's display and waits until it
+# manages the screen.
 start_window_manager() {
-    "$1" >/dev/null 2>&1 &
-    wait_for 10 wm_running || fail "$1 did not start"
+    "$@" >/dev/null 2>&1 &
+    wait_for 30 wm_running || fail "$1 did not start"
 }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 

@@ -44,7 +44,9 @@ else
         help_viewer help_beside_the_main_window help_for_a_screen_reader no_timer_at_the_descriptor_limit \
         command_line_ignored loads_only_what_it_shows \
         screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
-        xsmp_logout
+        xsmp_logout to_the_front_under_mutter to_the_front_under_kwin to_the_front_under_xfwm4 \
+        to_the_front_during_a_command_under_mutter to_the_front_during_a_command_under_kwin \
+        modal_box_under_mutter modal_box_under_kwin modal_box_under_xfwm4 to_the_front_on_wayland
     # The timed cases last longer than a minute; one of them keeps every core busy.
     run_batch daily_start daily_start_under_load
 fi

@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -114,7 +117,7 @@ TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
     {
         SingleCopy first("X display :1");
         ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-        first.onStart([&] { ++starts; });
+        first.onStart([&](const std::string&, const std::string&) { ++starts; });
         SingleCopy second("X display :1");
         EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
         EXPECT_TRUE(eventually([&] { return starts == 1; }));
@@ -129,13 +132,68 @@ TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
     EXPECT_TRUE(namesIn(settings.path()).empty()) << "left behind";
 }
 
+// What a start hands over reaches the copy as it was sent: its display and its proof, also for
+// a start that came before the copy's window was up.
+TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
+{
+    struct Row {
+        const char* name;
+        std::string display;
+        std::string proof;
+        std::string expectedDisplay;
+        std::string expectedProof;
+    } rows[] = {
+        {"no proof", "X display :1", "", "X display :1", ""},
+        {"a proof", "X display :1", "DESKTOP_STARTUP_ID=a_TIME5", "X display :1",
+         "DESKTOP_STARTUP_ID=a_TIME5"},
+        // Without a proof, what follows a tab of the display's is read as one, and means nothing.
+        {"a display with a tab", "X display :1\tx", "", "X display :1", "x"},
+        {"a display with a tab, and a proof", "X display :1\tx", "XDG_ACTIVATION_TOKEN=t",
+         "X display :1\tx", "XDG_ACTIVATION_TOKEN=t"},
+    };
+    for (const Row& row : rows) {
+        for (const bool windowUp : {true, false}) {
+            SingleCopy first("X display :1");
+            ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run) << row.name;
+            std::mutex mutex;
+            std::vector<std::pair<std::string, std::string>> got;
+            const auto record = [&](const std::string& display, const std::string& proof) {
+                const std::lock_guard<std::mutex> guard(mutex);
+                got.emplace_back(display, proof);
+            };
+            if (windowUp)
+                first.onStart(record);
+            std::thread start([&] {
+                SingleCopy second(row.display, row.proof);
+                EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver) << row.name;
+            });
+            // A start that comes before the window waits for it; one that comes after is told at
+            // once: delivered once with its line either way, so the pause only makes the first
+            // order the usual one.
+            if (!windowUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                first.onStart(record);
+            }
+            start.join();
+            EXPECT_TRUE(eventually([&] {
+                const std::lock_guard<std::mutex> guard(mutex);
+                return !got.empty();
+            })) << row.name;
+            const std::lock_guard<std::mutex> guard(mutex);
+            ASSERT_EQ(got.size(), 1u) << row.name;
+            EXPECT_EQ(got[0].first, row.expectedDisplay) << row.name << (windowUp ? "" : ", early");
+            EXPECT_EQ(got[0].second, row.expectedProof) << row.name << (windowUp ? "" : ", early");
+        }
+    }
+}
+
 // Starts in other environments meet the copy too: the lock beside the settings file names its
 // socket, wherever that is.
 TEST_F(SingleCopyTest, AStartInAnotherEnvironmentMeetsTheCopy)
 {
     SingleCopy first("X display :1");
     ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-    first.onStart([] {});
+    first.onStart([](const std::string&, const std::string&) {});
     TempDir temporary;
     EnvGuard tmpdir("TMPDIR", temporary.path());
     const std::string open = runtime.file("open");
@@ -167,7 +225,7 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         int starts = 0;
         if (windowComesUp)
-            first.onStart([&] { ++starts; });
+            first.onStart([&](const std::string&, const std::string&) { ++starts; });
         else
             first.release();
         start.join();
@@ -203,7 +261,7 @@ TEST_F(SingleCopyTest, ACopyWhoseDisplayHungUpLetsGoAtOnce)
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     SingleCopy first("X display :1");
     ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-    first.onStart([] {});
+    first.onStart([](const std::string&, const std::string&) {});
     first.endOnHangUp(pair[0]);
     SingleCopy second("X display :1");
     EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver) << "while the display is up";
@@ -304,7 +362,7 @@ TEST_F(SingleCopyTest, AFolderThatCannotKeepALockFileIsLockedItself)
         {
             SingleCopy first("X display :1");
             ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-            first.onStart([] {});
+            first.onStart([](const std::string&, const std::string&) {});
             EXPECT_EQ(namesIn(settings.path()), before) << "a lock file where it is not safe";
             SingleCopy second("X display :1");
             EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
@@ -355,7 +413,7 @@ TEST_F(SingleCopyTest, WithoutARuntimeFolderTheyMeetInAPrivateFolderOfTheirOwn)
     {
         SingleCopy first("X display :1");
         ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-        first.onStart([] {});
+        first.onStart([](const std::string&, const std::string&) {});
         struct stat st;
         ASSERT_EQ(::lstat(own.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));

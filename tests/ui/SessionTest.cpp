@@ -5,6 +5,7 @@
 #include "platform/base/ProfileService.h"
 #include "platform/base/Resources.h"
 #include "platform/base/SingleCopy.h"
+#include "platform/base/StartupProof.h"
 #include "platform/base/SystemCalls.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CWinApp.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/wait.h>
@@ -90,7 +92,7 @@ TEST_F(RunningCopyTest, AStartOnTheSameDisplayIsTakenOverQuietlyAndFromAnotherIt
         std::atomic<int> starts = 0;
         SingleCopy running(row.running);
         ASSERT_EQ(running.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
-        running.onStart([&] { ++starts; });
+        running.onStart([&](const std::string&, const std::string&) { ++starts; });
         EnvGuard x11("DISPLAY", row.x11);
         EnvGuard waylandDisplay("WAYLAND_DISPLAY", row.wayland);
         ::testing::internal::CaptureStderr();
@@ -107,6 +109,50 @@ TEST_F(RunningCopyTest, AStartOnTheSameDisplayIsTakenOverQuietlyAndFromAnotherIt
                           "\n");
         else
             EXPECT_EQ(said, "");
+    }
+}
+
+// A start hands the running copy its launcher's proof of the user's action, whole, with its
+// display.
+TEST_F(RunningCopyTest, AStartHandsOverItsLaunchersProof)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> startupId;
+        std::optional<std::string> token;
+    } rows[] = {
+        {"none", std::nullopt, std::nullopt},
+        {"a startup id", "launcher-1_TIME42", std::nullopt},
+        {"a token", std::nullopt, "token-1"},
+        {"both, with blanks", "a launch_TIME7", "a token"},
+    };
+    EnvGuard x11("DISPLAY", std::string(":0"));
+    EnvGuard waylandDisplay("WAYLAND_DISPLAY", std::nullopt);
+    for (const auto& row : rows) {
+        SingleCopy running(FormatText(IDS_X_DISPLAY, {":0"}));
+        ASSERT_EQ(running.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
+        std::mutex mutex;
+        std::optional<std::pair<std::string, std::string>> got;
+        running.onStart([&](const std::string& display, const std::string& proof) {
+            const std::lock_guard<std::mutex> guard(mutex);
+            got.emplace(display, proof);
+        });
+        EnvGuard id("DESKTOP_STARTUP_ID", row.startupId);
+        EnvGuard token("XDG_ACTIVATION_TOKEN", row.token);
+        EXPECT_EQ(RunningCopy::start(file), std::optional<int>(0)) << row.name;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const std::lock_guard<std::mutex> guard(mutex);
+                return got.has_value();
+            },
+            5000))
+            << row.name;
+        const std::lock_guard<std::mutex> guard(mutex);
+        ASSERT_TRUE(got) << row.name;
+        EXPECT_EQ(got->first, FormatText(IDS_X_DISPLAY, {":0"})) << row.name;
+        const StartupProof proof = StartupProof::fromWord(got->second);
+        EXPECT_EQ(proof.startupId, row.startupId.value_or("")) << row.name;
+        EXPECT_EQ(proof.activationToken, row.token.value_or("")) << row.name;
     }
 }
 

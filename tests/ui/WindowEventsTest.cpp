@@ -1,16 +1,23 @@
 #include "platform/base/Resources.h"
+#include "platform/base/StartupProof.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/FrontWindow.h"
 #include "platform/ui/IconObject.h"
 #include "res/Resource.h"
 #include "tests/support/SavedSettings.h"
 #include "tests/ui/MainDialogFixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <cstdlib>
+#include <thread>
 
 using namespace testing_support;
 using namespace ui_testing;
@@ -109,6 +116,75 @@ TEST_F(WindowEvents, AboutBoxClosesEveryWayAndOpensAgain)
             EXPECT_NE(opened, nullptr);
             EXPECT_EQ(CDialog::ActiveModal(), &dlg);
         }
+    });
+}
+
+// For the window manager the about box is the main window's: modal to it alone, transient for
+// it, centred over it and with its icon.
+TEST_F(WindowEvents, AboutBoxBelongsToTheMainWindow)
+{
+    run([&](CTolvaneDlg& dlg) {
+        dlg.Widget()->move(40, 30);
+        withAboutBox(dlg, [&](CDialog& about) {
+            QWidget* box = about.Widget();
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(box->windowHandle()->transientParent(), dlg.Widget()->windowHandle());
+            EXPECT_EQ(box->windowHandle()->modality(), Qt::WindowModal);
+            EXPECT_EQ(box->geometry().center(), dlg.Widget()->geometry().center());
+            EXPECT_FALSE(box->windowIcon().isNull());
+            EXPECT_EQ(box->windowIcon().pixmap(32).toImage(),
+                      dlg.Widget()->windowIcon().pixmap(32).toImage());
+        });
+    });
+}
+
+// A key pressed in the main window while the about box blocks it does nothing, then or later:
+// the main window neither ends nor acts once the box has closed.
+TEST_F(WindowEvents, KeysInTheBlockedMainWindowDoNothing)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"Enter", Qt::Key_Return, Qt::NoModifier},
+        {"Alt+S, the mnemonic of \"&Start\"", Qt::Key_S, Qt::AltModifier},
+        {"F1", Qt::Key_F1, Qt::NoModifier},
+    };
+    for (const auto& key : keys) {
+        shell.commands.clear();
+        help.calls.clear();
+        run([&](CTolvaneDlg& dlg) {
+            withAboutBox(dlg, [&](CDialog& about) {
+                QTest::keyClick(dlg.Widget(), key.key, key.modifiers);
+                QTest::keyClick(dlg.GetDlgItem(IDC_HOUR)->Widget(), key.key, key.modifiers);
+                pump(50);
+                EXPECT_FALSE(about.HasEnded()) << key.name;
+                EXPECT_FALSE(dlg.HasEnded()) << key.name;
+            });
+            pump(50);
+            EXPECT_FALSE(dlg.HasEnded()) << key.name;
+            EXPECT_TRUE(shell.commands.empty()) << key.name;
+            EXPECT_TRUE(help.calls.empty()) << key.name;
+        });
+    }
+}
+
+// A second start brings the box on top forward, whichever thread hands it over, and leaves
+// no activation token behind for the commands.
+TEST_F(WindowEvents, ASecondStartBringsTheBoxOnTopForward)
+{
+    run([&](CTolvaneDlg& dlg) {
+        withAboutBox(dlg, [&](CDialog& about) {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_NE(QApplication::activeWindow(), about.Widget());
+            std::thread start([] { FrontWindow::bringToFront({"", "token-of-a-launcher"}); });
+            start.join();
+            EXPECT_TRUE(
+                waitFor([&] { return QApplication::activeWindow() == about.Widget(); }, 3000));
+            EXPECT_EQ(std::getenv("XDG_ACTIVATION_TOKEN"), nullptr);
+        });
     });
 }
 
