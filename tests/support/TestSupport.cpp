@@ -66,4 +66,18 @@ bool fileExists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
+bool sleepsIn(pid_t tid, long call)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    const std::string stat = readFile(task + "/stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos || stat.compare(name, 4, ") S ") != 0)
+        return false;
+    // The number of the call it is in, or "running"; read after the state, so a thread that
+    // woke meanwhile shows another call or none.
+    std::istringstream syscall(readFile(task + "/syscall"));
+    long number = -1;
+    return syscall >> number && number == call;
+}
+
 } // namespace testing_support
