@@ -143,23 +143,49 @@ click_free_spot() {
     xdotool mousemove --window "$1" $(((115 * base_x + 2) / 4)) $(((58 * base_y + 4) / 8)) click "${2:-1}"
 }
 
-# Waits for second 58 of a minute and sets boundary to the next minute's start in seconds since
-# the epoch: a copy started now ticks across it within two seconds.
-await_second_58() {
-    wait_for 62 second_is 58 || fail "the clock did not reach second 58"
-    boundary=$(($(date +%s) / 60 * 60 + 60))
+# The copies a case arms for "the next minute" run on a clock of the case's own: the real one
+# moved by libfaketime, the same for every copy, so that the next minute begins $1 seconds
+# from now, whatever second it is. Preloaded without the faketime command, which would stand
+# between the copy and the signals sent to it. Sets moved (the command that starts a copy on that
+# clock), boundary (the minute's start on it, in seconds since the epoch), set_hour and
+# set_minute; and starts a witness, a file of the user's own armed for that minute, whose
+# command touches $work/ran_witness.
+arm_for_a_minute_ahead() {
+    local now offset folder=$work/witness
+    now=$(date +%s)
+    offset=$(((60 - (now + $1) % 60) % 60))
+    moved=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=+$offset" "$program")
+    boundary=$((now + offset + $1))
+    set_hour=$(date -d "@$boundary" +%-H)
+    set_minute=$(date -d "@$boundary" +%-M)
+    clock_offset=$offset
+    rm -rf "$folder" "$work/ran_witness"
+    mkdir -p "$folder"
+    printf '[Merker]\nProgram=touch "%s/ran_witness"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
+        "$set_hour" "$set_minute" >"$folder/Tolvane.INI"
+    config=$folder out=$work/witness.out launch "${moved[@]}"
+    witness=$app
 }
-second_is() { [ "$(date +%S)" = "$1" ]; }
-clock_reached() { [ "$(date +%s)" -ge "$1" ]; }
+moved_clock_reached() { [ $(($(date +%s) + clock_offset)) -ge "$1" ]; }
 
-# After copies started before the minute at $boundary: waits until their $1 windows are up and
-# the clock is two seconds past that minute, and fails if they started late or the look comes
-# after the minute is over.
-past_the_boundary_with() {
-    clock_reached "$boundary" && fail "the copies started after the minute had begun"
-    wait_for 20 windows_are Tolvane "$1" || fail "$(windows_named Tolvane) windows"
-    wait_for 5 clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
-    clock_reached $((boundary + 60)) && fail "looked after the set minute was over"
+# After copies armed for the minute at $boundary were started: waits until their $1 windows
+# and the witness's are up; false when they came only after that minute had begun, which the
+# case then tries again, as its own miss and no fault of the program's. Otherwise waits for
+# the witness's command, which a tick inside the minute runs, and for the moved clock to be two
+# seconds into that minute: a copy that would run a command has run it.
+ahead_of_the_minute_with() {
+    wait_for 60 windows_are Tolvane $(($1 + 1)) || fail "$(windows_named Tolvane) windows"
+    moved_clock_reached "$boundary" && return 1
+    wait_for 90 test -e "$work/ran_witness" ||
+        fail "a file of the user's own armed for $set_hour:$set_minute did not run: $(cat "$work/witness.out")"
+    wait_for 10 moved_clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
+}
+
+# Ends the copies of processes $@ and the witness before a case tries again.
+end_copies() {
+    kill -TERM "$@" "$witness" 2>/dev/null
+    wait_for 10 windows_are Tolvane 0 || fail "the copies did not end"
+    wait "$@" "$witness" 2>/dev/null
 }
 
 # Waits up to $1 seconds for the command that follows to succeed.
@@ -255,7 +281,7 @@ run_batch() {
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout 120 bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
+        (timeout "${case_seconds:-120}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
             touch "$results/$c") &
     done
     wait

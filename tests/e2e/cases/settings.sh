@@ -66,27 +66,33 @@ case_settings_file_is_a_fifo() {
 }
 
 # A settings file that another user owns or can write is not the user's: nothing in it runs.
-# Each is armed for the next minute and its copy started at second 58, so that the tick which
-# would run a trusted command crosses the minute's boundary; the copies run side by side.
+# Each is armed for a minute ahead and its copy shown before that minute begins, so that the
+# tick which would run a trusted command crosses the minute's boundary, as the witness's does;
+# the copies run side by side.
 case_foreign_settings_file() {
     [ "$(id -u)" = 0 ] || skip "only root can give files to another user"
-    local how shared hows=(owned_by_another writable_by_all link_of_another)
+    local how shared lead hows=(owned_by_another writable_by_all link_of_another)
     declare -A copy
-    await_second_58
-    for how in "${hows[@]}"; do
-        shared=$work/$how
-        mkdir -m 1777 "$shared"
-        printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
-            "$(date -d "@$boundary" +%-H)" "$(date -d "@$boundary" +%-M)" >"$shared/real"
-        case $how in
-        owned_by_another) mv "$shared/real" "$shared/Tolvane.INI" && chown 65534 "$shared/Tolvane.INI" ;;
-        writable_by_all) mv "$shared/real" "$shared/Tolvane.INI" && chmod 666 "$shared/Tolvane.INI" ;;
-        link_of_another) ln -s "$shared/real" "$shared/Tolvane.INI" && chown -h 65534 "$shared/Tolvane.INI" ;;
-        esac
-        config=$shared out=$work/$how.out launch
-        copy[$how]=$app
+    for lead in 20 45 0; do
+        [ $lead = 0 ] && skip "precondition missed: twice the copies came up only after the minute they were armed for had begun"
+        arm_for_a_minute_ahead $lead
+        for how in "${hows[@]}"; do
+            shared=$work/$how
+            rm -rf "$shared"
+            mkdir -m 1777 "$shared"
+            printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
+                "$set_hour" "$set_minute" >"$shared/real"
+            case $how in
+            owned_by_another) mv "$shared/real" "$shared/Tolvane.INI" && chown 65534 "$shared/Tolvane.INI" ;;
+            writable_by_all) mv "$shared/real" "$shared/Tolvane.INI" && chmod 666 "$shared/Tolvane.INI" ;;
+            link_of_another) ln -s "$shared/real" "$shared/Tolvane.INI" && chown -h 65534 "$shared/Tolvane.INI" ;;
+            esac
+            config=$shared out=$work/$how.out launch "${moved[@]}"
+            copy[$how]=$app
+        done
+        ahead_of_the_minute_with ${#hows[@]} && break
+        end_copies "${copy[@]}"
     done
-    past_the_boundary_with ${#hows[@]}
     for how in "${hows[@]}"; do
         shared=$work/$how
         out=$work/$how.out
@@ -181,12 +187,12 @@ PY
 # Whom the trust rule counts as others, with real accounts: a group with a second member, a
 # link or a folder of another user's on the way, an access list that lets another user or a
 # shared group write are refused; the user's private group, a reading entry are not. The
-# refused files are armed for the next minute and their copies started at second 58, so that
-# the tick which would run a trusted command crosses the minute's boundary; they run side by
-# side.
+# refused files are armed for a minute ahead and their copies shown before it begins, so that
+# the tick which would run a trusted command crosses the minute's boundary, as the witness's
+# does; they run side by side.
 case_groups_links_and_folders_of_others() {
     [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
-    local how main t config_of refused=()
+    local how main t config_of lead refused=()
     declare -A copy
     getent group tolvshared >/dev/null || groupadd tolvshared
     getent group tolvprivate >/dev/null || groupadd tolvprivate
@@ -206,27 +212,33 @@ case_groups_links_and_folders_of_others() {
         kill -TERM $app
         wait_exit $app 5 0 || fail "$how: SIGTERM did not end it"
     done
-    await_second_58
-    for how in shared_group link_of_another folder_of_another acl_of_another acl_of_a_shared_group; do
-        t=$work/$how
-        mkdir -p "$t/cfg" "$t/theirs/cfg"
-        printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
-            "$(date -d "@$boundary" +%-H)" "$(date -d "@$boundary" +%-M)" >"$t/cfg/Tolvane.INI"
-        config_of=$t/cfg
-        case $how in
-        shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
-        link_of_another) ln -s cfg "$t/link" && chown -h 65534 "$t/link" && config_of=$t/link ;;
-        folder_of_another)
-            mv "$config_of/Tolvane.INI" "$t/theirs/cfg/" && chown 65534 "$t/theirs"
-            config_of=$t/theirs/cfg ;;
-        acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
-        acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
-        esac
-        config=$config_of out=$work/$how.out launch
-        copy[$how]=$app
-        refused+=("$how")
+    for lead in 20 45 0; do
+        [ $lead = 0 ] && skip "precondition missed: twice the copies came up only after the minute they were armed for had begun"
+        arm_for_a_minute_ahead $lead
+        refused=()
+        for how in shared_group link_of_another folder_of_another acl_of_another acl_of_a_shared_group; do
+            t=$work/$how
+            rm -rf "$t"
+            mkdir -p "$t/cfg" "$t/theirs/cfg"
+            printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
+                "$set_hour" "$set_minute" >"$t/cfg/Tolvane.INI"
+            config_of=$t/cfg
+            case $how in
+            shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
+            link_of_another) ln -s cfg "$t/link" && chown -h 65534 "$t/link" && config_of=$t/link ;;
+            folder_of_another)
+                mv "$config_of/Tolvane.INI" "$t/theirs/cfg/" && chown 65534 "$t/theirs"
+                config_of=$t/theirs/cfg ;;
+            acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
+            acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
+            esac
+            config=$config_of out=$work/$how.out launch "${moved[@]}"
+            copy[$how]=$app
+            refused+=("$how")
+        done
+        ahead_of_the_minute_with ${#refused[@]} && break
+        end_copies "${copy[@]}"
     done
-    past_the_boundary_with ${#refused[@]}
     for how in "${refused[@]}"; do
         out=$work/$how.out
         [ -e "$work/ran_$how" ] && fail "$how: a command that others could have written ran"
