@@ -234,23 +234,42 @@ PY
     wait $terminal
 }
 
+# The number of the lowest descriptor of process $1 that is a timer, if any.
+timer_descriptor() {
+    local f
+    for f in /proc/$1/fd/*; do
+        [ "$(readlink "$f")" = 'anon_inode:[timerfd]' ] && basename "$f"
+    done | sort -n | head -1
+}
+has_timer() { [ -n "$(timer_descriptor "$1")" ]; }
+box_or_timer() { windows_are Tolvane 2 || has_timer "$1" || ! kill -0 "$1" 2>/dev/null; }
+
 # At a descriptor limit that leaves no room for the window's timer, the user hears of it, and
-# the window works on. The limit is the timer's own descriptor in a normal start.
+# the window works on. The limit is the timer's own descriptor in a normal start; where this
+# start makes its descriptors in another order and so has room for its timer after all, the
+# case tries again with the number that start gave its timer.
 case_no_timer_at_the_descriptor_limit() {
-    local main fd size box
+    local main fd size box try
     ! ldd "$program" | grep -q libasan || skip "the sanitizers need descriptors of their own"
     launch
     main=$(window Tolvane) || fail "no main window"
     size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
-    fd=$(for f in /proc/$app/fd/*; do
-        [ "$(readlink "$f")" = 'anon_inode:[timerfd]' ] && basename "$f"
-    done | sort -n | head -1)
-    [ -n "$fd" ] || fail "a normal start has no timer"
+    wait_for 5 has_timer $app || fail "a normal start has no timer"
+    fd=$(timer_descriptor $app)
     kill -TERM $app
     wait_exit $app || fail "SIGTERM did not end the normal start"
-    rm -f "$work/Tolvane.INI"
-    # At this limit Qt could not receive a picture's shared memory; it sends pictures instead.
-    QT_XCB_NO_MITSHM=1 launch bash -c 'ulimit -Sn "$1" && exec "$0"' "$program" "$fd"
+    for try in 1 2 3 4; do
+        [ $try = 4 ] && skip "precondition missed: three starts at the limit had room for their timer"
+        rm -f "$work/Tolvane.INI"
+        # At this limit Qt could not receive a picture's shared memory; it sends pictures instead.
+        QT_XCB_NO_MITSHM=1 launch bash -c 'ulimit -Sn "$1" && exec "$0"' "$program" "$fd"
+        wait_for 20 box_or_timer $app || fail "no box beside the window: $(cat "$work/stdout")"
+        has_timer $app || break
+        fd=$(timer_descriptor $app)
+        kill -TERM $app
+        wait_exit $app || fail "SIGTERM did not end the start that had room for its timer"
+    done
+    kill -0 $app 2>/dev/null || fail "the start at the limit ended: $(cat "$work/stdout")"
     wait_for 20 windows_are Tolvane 2 || fail "no box beside the window: $(cat "$work/stdout")"
     grep -q "the window's timer could not be made: Too many open files; the clock and the daily start do not run" \
         "$work/stdout" || fail "no line said why"
