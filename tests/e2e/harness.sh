@@ -188,6 +188,10 @@ end_copies() {
     wait "$@" "$witness" 2>/dev/null
 }
 
+# Shell text for a command in a settings file that lasts while $work/hold is there, for at
+# most two minutes: the case, not the machine's speed, decides when the command ends.
+while_held() { printf 'for i in $(seq 2400); do [ -e "%s/hold" ] || break; sleep 0.05; done' "$work"; }
+
 # Waits up to $1 seconds for the command that follows to succeed.
 wait_for() {
     local tries=$(($1 * 10))
@@ -212,11 +216,11 @@ field_text() {
     xclip -o -selection clipboard 2>/dev/null
 }
 
-# Waits up to $2 seconds (default 5) for the program to end, which must be cleanly: exit
+# Waits up to $2 seconds (default 20) for the program to end, which must be cleanly: exit
 # status $3 (default 0) and no report of a sanitizer.
 wait_exit() {
     local status
-    for _ in $(seq $((${2:-5} * 10))); do
+    for _ in $(seq $((${2:-20} * 10))); do
         if ! kill -0 "$1" 2>/dev/null; then
             wait "$1"
             status=$?

@@ -30,8 +30,9 @@ case_daily_start_under_load() {
 }
 
 case_enter_runs_and_blocks() {
-    printf '[Merker]\nProgram=touch "%s/started"; sleep 3; date +%%s.%%N > "%s/done"\n' "$work" \
-        "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s; date +%%s.%%N > "%s/done"\n' "$work" \
+        "$(while_held)" "$work" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -40,6 +41,8 @@ case_enter_runs_and_blocks() {
     keys "$main" Escape # pressed on the blocked window: dropped when the command ends
     [ -e "$work/done" ] && fail "the command ended too early"
     kill -0 $app 2>/dev/null || fail "the window closed while the command was running"
+    xdotool getmouselocation >/dev/null # the server has taken the key
+    rm "$work/hold"
     wait_for 10 test -e "$work/done" || fail "the command did not run"
     # The window answers what follows the command, so it has dealt with the Escape before.
     [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
@@ -63,9 +66,8 @@ cursor_settled() {
 # While the command runs, the pointer over the blocked window is another than the arrow it was
 # before, and the arrow again once it has ended; the command lasts until it is let go.
 case_busy_pointer_during_a_command() {
-    local wait_while_held='for i in $(seq 200); do [ -e "%s/hold" ] || break; sleep 0.05; done'
-    printf "[Merker]\nProgram=touch \"%s/started\"; $wait_while_held; touch \"%s/done\"\n" \
-        "$work" "$work" "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s; touch "%s/done"\n' "$work" "$(while_held)" \
+        "$work" >"$work/Tolvane.INI"
     touch "$work/hold"
     launch
     local main arrow
@@ -89,8 +91,9 @@ case_busy_pointer_during_a_command() {
 
 # Clicks on "&Start" while its command blocks the window start nothing more: one click, one run.
 case_clicks_during_a_command() {
-    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3; touch "%s/done"\n' "$work" "$work" \
-        >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; %s; touch "%s/done"\n' "$work" "$(while_held)" \
+        "$work" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -100,6 +103,8 @@ case_clicks_during_a_command() {
         click "$main" IDC_START_NOW
         sleep 0.3 # spread over the command, as a user clicks again and again
     done
+    xdotool getmouselocation >/dev/null # the server has taken the clicks
+    rm "$work/hold"
     wait_for 10 test -e "$work/done" || fail "the command did not end"
     # The window answers what follows the clicks, so a run they started has begun by now.
     field_text "$main" IDC_HOUR >/dev/null
@@ -208,6 +213,8 @@ import os, pty, select, sys, time
 work, program = sys.argv[1], sys.argv[2]
 pid, fd = pty.fork()
 if pid == 0:
+    # A shell of the case's own: no start-up files, and its history in the case's folder.
+    os.environ.update(HOME=work, HISTFILE=work + "/history", INPUTRC="/dev/null")
     os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
 os.write(fd, ('XDG_CONFIG_HOME="%s" "%s" 2>"%s/stdout" & echo "$!" > "%s/pid"\n'
               % (work, program, work, work)).encode())

@@ -175,7 +175,7 @@ PY
     wait_for 5 lock_held || fail "nobody holds the lock"
     keys "$main" ctrl+a 5
     click "$main" IDOK
-    wait_exit $app 8 || fail "closing waited for the lock"
+    wait_exit $app 30 || fail "closing waited for the lock" # held for a minute
     expect_settings $'[Merker]\nProgram=\nHour=5\nMinute=0\nStatus=0'
     [ -e "$work/.Tolvane.INI.save-k1LLed" ] && fail "the leftover was not removed"
     for name in Tolvane.INI.backup Tolvane.INI.202412 Tolvane.INI.before Tolvane.INI.ORIGIN \

@@ -139,7 +139,8 @@ case_autostart_entry() {
 # renamed executable is another program with settings of its own, and runs beside.
 case_one_copy_per_settings_file() {
     start_window_manager openbox
-    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 30\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; %s\n' "$work" "$(while_held)" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local first=$app main second
     main=$(window Tolvane) || fail "no first window"
@@ -154,7 +155,7 @@ case_one_copy_per_settings_file() {
     wait_for 5 windows_are Tolvane 1 || fail "the second start did not restore the window"
     keys "$main" Return
     wait_for 5 test -e "$work/runs" || fail "the command did not start"
-    launch # while the first copy is blocked in its command of 30 s
+    launch # while the first copy is blocked in its command
     wait_exit $app 10 || fail "the second start hung on the blocked copy"
     cp "$program" "$work/Wecker"
     launch "$work/Wecker"
@@ -169,6 +170,7 @@ case_one_copy_per_settings_file() {
     wait_for 5 windows_are Tolvane 0 || fail "the first copy's window stayed"
     kill -TERM $app
     wait_exit $app 10 || fail "the first copy did not end"
+    rm "$work/hold"
 }
 
 # Every spelling of the settings file's path is one file and meets the running copy, also from
@@ -255,7 +257,8 @@ case_one_copy_before_the_file_exists() {
 # during a command, after the display was lost during a command, and in the restart idiom
 # "kill $pid; Tolvane", twenty times in a row.
 case_a_start_meets_a_copy_that_is_ending() {
-    printf '[Merker]\nProgram=touch "%s/started"; sleep 12\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s\n' "$work" "$(while_held)" >"$work/Tolvane.INI"
+    touch "$work/hold" # the commands last until the end of the case
     launch
     local first=$app main i
     main=$(window Tolvane) || fail "no first window"
@@ -286,6 +289,7 @@ case_a_start_meets_a_copy_that_is_ending() {
     kill -0 $lost 2>/dev/null || fail "the copy whose display went did not wait for its command"
     kill -TERM $app
     wait_exit $app || fail "the last copy did not end"
+    rm "$work/hold"
 }
 
 # Two starts in the same moment give one window, twenty times.
