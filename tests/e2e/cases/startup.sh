@@ -27,9 +27,16 @@ case_renamed_executable() {
     true
 }
 
+# Installs the build into prefix $1 as `cmake --install` does, all but what only the Debian
+# package takes; its own manifest keeps the build's install_manifest.txt, the user's record of
+# a real installation, as it was.
+install_into() {
+    cmake --install "$BUILD_DIR" --prefix "$1" --component Unspecified >/dev/null || fail "install failed"
+}
+
 case_installed_program() {
     [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
-    cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
+    install_into "$work/prefix"
     local id=io.github.tolvane.Tolvane size report
     desktop-file-validate "$work/prefix/share/applications/$id.desktop" ||
         fail "the desktop entry is not valid"
@@ -120,7 +127,7 @@ case_display_unreachable() {
 # would: its Exec line, with the field codes the XDG rules allow, run through the shell.
 case_autostart_entry() {
     [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
-    cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
+    install_into "$work/prefix"
     local entry=$work/prefix/share/applications/io.github.tolvane.Tolvane.desktop command
     [ -f "$entry" ] || fail "no desktop entry"
     grep -q '^Hidden=true' "$entry" && fail "the entry is hidden"
