@@ -43,14 +43,8 @@ small_disk() {
     mounts+=("$1")
 }
 
-# Whether window $1 shows more than one colour: the program has drawn it, so its event loop
-# has run since the window appeared and takes input.
-drawn() {
-    local colours
-    colours=$(import -window "$1" -format %k info: 2>/dev/null) && [ "${colours:-0}" -gt 1 ]
-}
-
-# Sets found to a visible window whose title is exactly $1, other than window $2, once drawn.
+# Sets found to a visible window whose title is exactly $1, other than window $2, once drawn
+# (drawn is in tests/support/xvfb.sh).
 found_drawn() {
     found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "${2:-none}" | head -1)
     [ -n "$found" ] && drawn "$found"
