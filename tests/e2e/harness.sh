@@ -269,6 +269,12 @@ run_case() {
     xvfb=
     mounts=()
     trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
+    # What the case and the programs it starts write stays in its folder: a home, settings,
+    # caches and temporary files of their own, and no session's runtime folder, as on a
+    # machine with nobody logged in.
+    mkdir -m 700 "$work/.home" "$work/.tmp"
+    export HOME=$work/.home TMPDIR=$work/.tmp XDG_CONFIG_HOME=$work/.home/.config
+    unset XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
     start_display
     "case_$case"
 }
