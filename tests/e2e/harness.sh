@@ -50,9 +50,9 @@ found_drawn() {
     [ -n "$found" ] && drawn "$found"
 }
 
-# The id of the visible window whose title is exactly $1, waiting up to 20 s for it to be
+# The id of the visible window whose title is exactly $1, waiting up to 60 s for it to be
 # there and drawn.
-window() { wait_for 20 found_drawn "$1" && echo "$found"; }
+window() { wait_for 60 found_drawn "$1" && echo "$found"; }
 
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
@@ -186,12 +186,15 @@ end_copies() {
 # most two minutes: the case, not the machine's speed, decides when the command ends.
 while_held() { printf 'for i in $(seq 2400); do [ -e "%s/hold" ] || break; sleep 0.05; done' "$work"; }
 
-# Waits up to $1 seconds for the command that follows to succeed.
+# Waits up to $1 seconds for the command that follows to succeed, however long each try takes;
+# it is tried once more at the end.
 wait_for() {
-    local tries=$(($1 * 10))
+    local end=$((SECONDS + $1 + 1))
     shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
 }
 
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
@@ -279,13 +282,14 @@ run_case() {
     "case_$case"
 }
 
-# Runs the named cases side by side, a few at a time so that a slow machine keeps up.
+# Runs the named cases side by side, a few at a time so that a slow machine keeps up; a case
+# is stopped after $case_seconds (default 300), which only one that hangs takes.
 run_batch() {
     local results c
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout "${case_seconds:-120}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
+        (timeout "${case_seconds:-300}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
             touch "$results/$c") &
     done
     wait

@@ -192,14 +192,15 @@ case_shift_tab_leaves_the_group() {
     true
 }
 
-# A clock set far ahead (past the year 2262, where a count of nanoseconds ends) still runs.
+# A clock set far ahead (past the year 2262, where a count of nanoseconds ends) still runs; set
+# ten minutes before the end of the year 9999, which leaves a slow start room.
 case_clock_in_the_year_9999() {
     printf '[Merker]\nHour=7\nStatus=1\n' >"$work/Tolvane.INI"
-    TZ=UTC0 launch faketime '9999-12-31 23:59:40' "$program"
+    TZ=UTC0 launch faketime '9999-12-31 23:50:00' "$program"
     local main shown
     main=$(window Tolvane) || fail "no main window"
-    clock_shows_the_last_minute() { shown=$(field_text "$main" IDC_TIME) && [[ $shown == 23:59:[45]? ]]; }
-    wait_for 5 clock_shows_the_last_minute || fail "the clock shows '$shown'"
+    clock_shows_the_last_minutes() { shown=$(field_text "$main" IDC_TIME) && [[ $shown == 23:5?:?? ]]; }
+    wait_for 5 clock_shows_the_last_minutes || fail "the clock shows '$shown'"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }

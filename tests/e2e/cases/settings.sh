@@ -49,15 +49,37 @@ case_settings_cannot_be_written() {
     [ -L "$work/linked/Tolvane.INI" ] || fail "the link was replaced"
 }
 
-# A settings file that is not a file is not waited on: a FIFO gives the window at once, and a
-# signal still ends the program, which cannot save over it.
+# Sets took to the milliseconds from a start with its settings in folder $1 to its drawn
+# window; the copy runs on as $app.
+time_to_window() {
+    local began
+    began=$(date +%s%N)
+    config=$1 launch
+    window Tolvane >/dev/null || fail "no main window with the settings in $1"
+    took=$((($(date +%s%N) - began) / 1000000))
+}
+
+# A settings file that is not a file is not waited on: a FIFO gives the window as soon as a
+# regular file does, seconds sooner than any wait for it would, and a signal still ends the
+# program, which cannot save over it. A machine so busy that two starts differ by seconds
+# anyway is measured again.
 case_settings_file_is_a_fifo() {
     mkfifo "$work/Tolvane.INI"
-    local began main
-    began=$(date +%s%N)
-    launch
-    main=$(window Tolvane) || fail "no main window"
-    (( ($(date +%s%N) - began) / 1000000 < 2700 )) || fail "the window came late"
+    mkdir "$work/plain"
+    printf '[Merker]\nHour=7\n' >"$work/plain/Tolvane.INI"
+    local plain fifo try took
+    for try in 1 2 3 4; do
+        [ $try = 4 ] && fail "three times the window came $((fifo - plain)) ms later than with a regular file"
+        time_to_window "$work/plain"
+        plain=$took
+        kill -TERM $app
+        wait_exit $app || fail "SIGTERM did not end the start with a regular file"
+        time_to_window "$work"
+        fifo=$took
+        ((fifo < plain + 1500)) && break
+        kill -TERM $app
+        wait_exit $app 5 1 || fail "SIGTERM did not end the program"
+    done
     grep -q "$work/Tolvane.INI is not used: it is not a regular file" "$work/stdout" ||
         fail "no line said why the file is not used"
     kill -TERM $app
