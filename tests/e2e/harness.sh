@@ -186,15 +186,13 @@ end_copies() {
 # most two minutes: the case, not the machine's speed, decides when the command ends.
 while_held() { printf 'for i in $(seq 2400); do [ -e "%s/hold" ] || break; sleep 0.05; done' "$work"; }
 
-# Waits up to $1 seconds for the command that follows to succeed, however long each try takes;
-# it is tried once more at the end.
+# Waits for the command that follows to succeed, trying it every tenth of a second for $1
+# seconds; a try that is slow itself on a busy machine does not count against the others.
 wait_for() {
-    local end=$((SECONDS + $1 + 1))
+    local tries=$(($1 * 10))
     shift
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
 }
 
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
