@@ -281,14 +281,17 @@ run_case() {
 }
 
 # Runs the named cases side by side, a few at a time so that a slow machine keeps up; a case
-# is stopped after $case_seconds (default 300), which only one that hangs takes.
+# is stopped after $case_seconds (default 600), which only one that hangs takes.
 run_batch() {
     local results c
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout "${case_seconds:-300}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
-            touch "$results/$c") &
+        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c"
+            case $? in
+            0) touch "$results/$c" ;;
+            124) echo "FAIL [$c]: still running after ${case_seconds:-600} s" >&2 ;;
+            esac) &
     done
     wait
     for c in "$@"; do

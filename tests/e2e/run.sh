@@ -44,7 +44,7 @@ else
         xsmp_logout
     # The timed cases may last longer than a minute, or two where a slow machine makes them
     # try again; one of them keeps every core busy.
-    case_seconds=600 run_batch daily_start daily_start_under_load foreign_settings_file \
+    case_seconds=900 run_batch daily_start daily_start_under_load foreign_settings_file \
         groups_links_and_folders_of_others
 fi
 echo "e2e: $passed passed, $failed failed, $skipped skipped"
