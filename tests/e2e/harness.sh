@@ -143,9 +143,11 @@ click_free_spot() {
 # between the copy and the signals sent to it. Sets moved (the command that starts a copy on that
 # clock), boundary (the minute's start on it, in seconds since the epoch), set_hour and
 # set_minute; and starts a witness, a file of the user's own armed for that minute, whose
-# command touches $work/ran_witness.
+# command touches $work/ran_witness. A lead of 0 ends the case as skipped: the tries before
+# missed their minute.
 arm_for_a_minute_ahead() {
     local now offset folder=$work/witness
+    [ "$1" = 0 ] && skip "precondition missed: twice the copies came up after their minute had begun"
     now=$(date +%s)
     offset=$(((60 - (now + $1) % 60) % 60))
     moved=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=+$offset" "$program")

@@ -96,7 +96,6 @@ case_foreign_settings_file() {
     local how shared lead hows=(owned_by_another writable_by_all link_of_another)
     declare -A copy
     for lead in 20 45 0; do
-        [ $lead = 0 ] && skip "precondition missed: twice the copies came up only after the minute they were armed for had begun"
         arm_for_a_minute_ahead $lead
         for how in "${hows[@]}"; do
             shared=$work/$how
@@ -235,7 +234,6 @@ case_groups_links_and_folders_of_others() {
         wait_exit $app 5 0 || fail "$how: SIGTERM did not end it"
     done
     for lead in 20 45 0; do
-        [ $lead = 0 ] && skip "precondition missed: twice the copies came up only after the minute they were armed for had begun"
         arm_for_a_minute_ahead $lead
         refused=()
         for how in shared_group link_of_another folder_of_another acl_of_another acl_of_a_shared_group; do
