@@ -149,14 +149,6 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// Whether thread tid of this process sleeps in the kernel.
-bool sleeping(pid_t tid)
-{
-    const std::string stat = readFile("/proc/self/task/" + std::to_string(tid) + "/stat");
-    const size_t name = stat.rfind(')');
-    return name != std::string::npos && stat.compare(name, 4, ") S ") == 0;
-}
-
 // In a child, as the handlers stay for the process: a request that arrives while a thread
 // waits in a read or a write (of a pipe, a terminal) lets that call finish as if nothing had
 // come, as code that does not ask again after EINTR needs; the request is still counted.
@@ -188,12 +180,13 @@ TEST(EndRequest, AReadOrWriteThatARequestInterruptsGoesOn)
                 error = errno;
                 done = true;
             });
-            while (tid == 0 || !sleeping(tid))
+            const long call = reading ? SYS_read : SYS_write;
+            while (tid == 0 || !testing_support::sleepsIn(tid, call))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const int before = EndRequest::count();
             ::pthread_kill(waiter.native_handle(), SIGTERM);
             // The handler has run, and the call waits again, or has ended as it must not.
-            while (EndRequest::count() == before || !(sleeping(tid) || done))
+            while (EndRequest::count() == before || !(testing_support::sleepsIn(tid, call) || done))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             char buffer[65536];
             if (reading)

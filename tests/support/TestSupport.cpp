@@ -73,8 +73,7 @@ bool sleepsIn(pid_t tid, long call)
     const size_t name = stat.rfind(')');
     if (name == std::string::npos || stat.compare(name, 4, ") S ") != 0)
         return false;
-    // The number of the call it is in, or "running"; read after the state, so a thread that
-    // woke meanwhile shows another call or none.
+    // The number of the call it waits in, or "running" where it has woken since.
     std::istringstream syscall(readFile(task + "/syscall"));
     long number = -1;
     return syscall >> number && number == call;
