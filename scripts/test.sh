@@ -6,7 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 rm -f {build,build-asan}/Testing/Temporary/LastTest.log
-trap 'python3 tests/skipped.py {build,build-asan}/Testing/Temporary/LastTest.log' EXIT
+# Run as root in another user's clone, what the run made there goes back to the clone's owner,
+# who can then remove it.
+owner=$(stat -c %u:%g .)
+give_back() {
+    [ "$(id -u)" = 0 ] && [ "${owner%%:*}" != 0 ] || return 0
+    find . -xdev -user 0 -exec chown -h "$owner" {} +
+}
+trap 'python3 tests/skipped.py {build,build-asan}/Testing/Temporary/LastTest.log; give_back' EXIT
 
 CMAKE_ARGS=-DTOLVANE_TESTS=ON scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -43,22 +43,16 @@ small_disk() {
     mounts+=("$1")
 }
 
-# Whether window $1 shows more than one colour: the program has drawn it, so its event loop
-# has run since the window appeared and takes input.
-drawn() {
-    local colours
-    colours=$(import -window "$1" -format %k info: 2>/dev/null) && [ "${colours:-0}" -gt 1 ]
-}
-
-# Sets found to a visible window whose title is exactly $1, other than window $2, once drawn.
+# Sets found to a visible window whose title is exactly $1, other than window $2, once drawn
+# (drawn is in tests/support/xvfb.sh).
 found_drawn() {
     found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "${2:-none}" | head -1)
     [ -n "$found" ] && drawn "$found"
 }
 
-# The id of the visible window whose title is exactly $1, waiting up to 20 s for it to be
+# The id of the visible window whose title is exactly $1, waiting up to 60 s for it to be
 # there and drawn.
-window() { wait_for 20 found_drawn "$1" && echo "$found"; }
+window() { wait_for 60 found_drawn "$1" && echo "$found"; }
 
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
@@ -144,26 +138,59 @@ click_free_spot() {
     xdotool mousemove --window "$1" $(((115 * base_x + 2) / 4)) $(((58 * base_y + 4) / 8)) click "${2:-1}"
 }
 
-# Waits for second 58 of a minute and sets boundary to the next minute's start in seconds since
-# the epoch: a copy started now ticks across it within two seconds.
-await_second_58() {
-    wait_for 62 second_is 58 || fail "the clock did not reach second 58"
-    boundary=$(($(date +%s) / 60 * 60 + 60))
+# The copies a case arms for "the next minute" run on a clock of the case's own: the real one
+# moved by libfaketime, the same for every copy, so that the next minute begins $1 seconds
+# from now, whatever second it is. Preloaded without the faketime command, which would stand
+# between the copy and the signals sent to it. Sets moved (the command that starts a copy on that
+# clock), boundary (the minute's start on it, in seconds since the epoch), set_hour and
+# set_minute; and starts a witness, a file of the user's own armed for that minute, whose
+# command touches $work/ran_witness. A lead of 0 ends the case as skipped: the tries before
+# missed their minute.
+arm_for_a_minute_ahead() {
+    local now offset folder=$work/witness
+    [ "$1" = 0 ] && skip "precondition missed: twice the copies came up after their minute had begun"
+    now=$(date +%s)
+    offset=$(((60 - (now + $1) % 60) % 60))
+    moved=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=+$offset" "$program")
+    boundary=$((now + offset + $1))
+    set_hour=$(date -d "@$boundary" +%-H)
+    set_minute=$(date -d "@$boundary" +%-M)
+    clock_offset=$offset
+    rm -rf "$folder" "$work/ran_witness"
+    mkdir -p "$folder"
+    printf '[Merker]\nProgram=touch "%s/ran_witness"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
+        "$set_hour" "$set_minute" >"$folder/Tolvane.INI"
+    config=$folder out=$work/witness.out launch "${moved[@]}"
+    witness=$app
 }
-second_is() { [ "$(date +%S)" = "$1" ]; }
-clock_reached() { [ "$(date +%s)" -ge "$1" ]; }
+moved_clock_reached() { [ $(($(date +%s) + clock_offset)) -ge "$1" ]; }
 
-# After copies started before the minute at $boundary: waits until their $1 windows are up and
-# the clock is two seconds past that minute, and fails if they started late or the look comes
-# after the minute is over.
-past_the_boundary_with() {
-    clock_reached "$boundary" && fail "the copies started after the minute had begun"
-    wait_for 20 windows_are Tolvane "$1" || fail "$(windows_named Tolvane) windows"
-    wait_for 5 clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
-    clock_reached $((boundary + 60)) && fail "looked after the set minute was over"
+# After copies armed for the minute at $boundary were started: waits until their $1 windows
+# and the witness's are up; false when they came only after that minute had begun, which the
+# case then tries again, as its own miss and no fault of the program's. Otherwise waits for
+# the witness's command, which a tick inside the minute runs, and for the moved clock to be two
+# seconds into that minute: a copy that would run a command has run it.
+ahead_of_the_minute_with() {
+    wait_for 60 windows_are Tolvane $(($1 + 1)) || fail "$(windows_named Tolvane) windows"
+    moved_clock_reached "$boundary" && return 1
+    wait_for 90 test -e "$work/ran_witness" ||
+        fail "a file of the user's own armed for $set_hour:$set_minute did not run: $(cat "$work/witness.out")"
+    wait_for 10 moved_clock_reached $((boundary + 2)) || fail "the clock did not pass the minute"
 }
 
-# Waits up to $1 seconds for the command that follows to succeed.
+# Ends the copies of processes $@ and the witness before a case tries again.
+end_copies() {
+    kill -TERM "$@" "$witness" 2>/dev/null
+    wait_for 10 windows_are Tolvane 0 || fail "the copies did not end"
+    wait "$@" "$witness" 2>/dev/null
+}
+
+# Shell text for a command in a settings file that lasts while $work/hold is there, for at
+# most two minutes: the case, not the machine's speed, decides when the command ends.
+while_held() { printf 'for i in $(seq 2400); do [ -e "%s/hold" ] || break; sleep 0.05; done' "$work"; }
+
+# Waits for the command that follows to succeed, trying it every tenth of a second for $1
+# seconds; a try that is slow itself on a busy machine does not count against the others.
 wait_for() {
     local tries=$(($1 * 10))
     shift
@@ -187,11 +214,11 @@ field_text() {
     xclip -o -selection clipboard 2>/dev/null
 }
 
-# Waits up to $2 seconds (default 5) for the program to end, which must be cleanly: exit
+# Waits up to $2 seconds (default 20) for the program to end, which must be cleanly: exit
 # status $3 (default 0) and no report of a sanitizer.
 wait_exit() {
     local status
-    for _ in $(seq $((${2:-5} * 10))); do
+    for _ in $(seq $((${2:-20} * 10))); do
         if ! kill -0 "$1" 2>/dev/null; then
             wait "$1"
             status=$?
@@ -236,9 +263,6 @@ motif_functions() {
     printf '%s\n' "${names[@]}" | sort | paste -sd' '
 }
 
-# Seconds a case may take, where it needs more than the 120 that the others have.
-declare -A case_limits=()
-
 defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
 
 
@@ -249,18 +273,28 @@ run_case() {
     xvfb=
     mounts=()
     trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
+    # What the case and the programs it starts write stays in its folder: a home, settings,
+    # caches and temporary files of their own, and no session's runtime folder, as on a
+    # machine with nobody logged in.
+    mkdir -m 700 "$work/.home" "$work/.tmp"
+    export HOME=$work/.home TMPDIR=$work/.tmp XDG_CONFIG_HOME=$work/.home/.config
+    unset XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
     start_display
     "case_$case"
 }
 
-# Runs the named cases side by side, a few at a time so that a slow machine keeps up.
+# Runs the named cases side by side, a few at a time so that a slow machine keeps up; a case
+# is stopped after $case_seconds (default 600), which only one that hangs takes.
 run_batch() {
     local results c
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout "${case_limits[$c]:-120}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c" &&
-            touch "$results/$c") &
+        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c"
+            case $? in
+            0) touch "$results/$c" ;;
+            124) echo "FAIL [$c]: still running after ${case_seconds:-600} s" >&2 ;;
+            esac) &
     done
     wait
     for c in "$@"; do

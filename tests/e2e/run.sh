@@ -37,8 +37,7 @@ else
         clock_in_the_year_9999 pasted_lines busy_pointer_during_a_command \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         a_command_reads_the_terminal_from_the_background \
-        unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
-        groups_links_and_folders_of_others \
+        unicode_settings_file litter_and_lock settings_file_is_a_fifo \
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
         help_viewer help_beside_the_main_window help_for_a_screen_reader no_timer_at_the_descriptor_limit \
@@ -47,8 +46,10 @@ else
         xsmp_logout to_the_front_under_mutter to_the_front_under_kwin to_the_front_under_xfwm4 \
         to_the_front_during_a_command_under_mutter to_the_front_during_a_command_under_kwin \
         modal_box_under_mutter modal_box_under_kwin modal_box_under_xfwm4 to_the_front_on_wayland
-    # The timed cases last longer than a minute; one of them keeps every core busy.
-    run_batch daily_start daily_start_under_load
+    # The timed cases may last longer than a minute, or two where a slow machine makes them
+    # try again; one of them keeps every core busy.
+    case_seconds=900 run_batch daily_start daily_start_under_load foreign_settings_file \
+        groups_links_and_folders_of_others
 fi
 echo "e2e: $passed passed, $failed failed, $skipped skipped"
 [ $failed -eq 0 ]

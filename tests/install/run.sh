@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # An installation into a home folder with `cmake --install`: the lower-case names beside the
 # program and its manual, no files that only the Debian package needs, the program started
-# through its link, and its removal by the manifest, which must leave no folder behind but
-# those a desktop has anyway; status 77 when the program cannot be started here.
+# through its link, and its removal: by the manifest alone, which leaves only folders, and by
+# scripts/uninstall.sh, which leaves nothing of it and keeps what others put there; status 77
+# when the program cannot be started here.
 #   run.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -17,23 +18,6 @@ trap 'kill $app $xvfb 2>/dev/null || true
       rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Folders a desktop has in a home folder anyway, which a removal may leave empty.
-standard=(
-    bin
-    share/applications
-    share/metainfo
-    share/man/man1
-    share/doc
-    share/icons/hicolor/16x16/apps
-    share/icons/hicolor/22x22/apps
-    share/icons/hicolor/24x24/apps
-    share/icons/hicolor/32x32/apps
-    share/icons/hicolor/48x48/apps
-    share/icons/hicolor/64x64/apps
-    share/icons/hicolor/128x128/apps
-    share/icons/hicolor/256x256/apps
-    share/icons/hicolor/scalable/apps
-)
 # Files only the Debian package carries.
 packaging=(share/doc/tolvane)
 
@@ -71,7 +55,7 @@ diff <(sort "$work/names.manifest") <(find "$prefix" ! -type d | sort) >&2 ||
 
 # Started through the link, the program is still Tolvane: its caption and its settings file.
 skipped=
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
     source "$(dirname "$0")/../support/xvfb.sh"
     start_xvfb || fail "no Xvfb could be started"
     xvfb=$xvfb_pid
@@ -81,23 +65,44 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
         tolvane) >"$work/stdout" 2>&1 &
     app=$!
     main=$(visible_window Tolvane) || fail "started as tolvane, the program shows no window named Tolvane: $(cat "$work/stdout")"
-    sleep 0.7
     kill -TERM $app
     wait $app || fail "the program ended with status $?: $(cat "$work/stdout")"
     app=
     written=$(find "$work/config" -mindepth 1 -printf '%P ')
     [ "$written" = 'Tolvane.INI ' ] || fail "started as tolvane, it wrote ${written}in place of Tolvane.INI"
 else
-    skipped="no Xvfb or xdotool to start the program through its link"
+    skipped="no Xvfb, xdotool or ImageMagick's import to start the program through its link"
 fi
 
 install_home removal
 xargs -d '\n' rm <"$work/removal.manifest" || fail "xargs rm failed"
 left=$(find "$prefix" ! -type d -printf '%P\n')
 [ -z "$left" ] || fail "files left: $left"
-while read -r folder; do
-    printf '%s\n' "${standard[@]}" | grep -qxF "$folder" || fail "the removal leaves the folder $folder"
-done < <(find "$prefix" -mindepth 1 -type d -empty -printf '%P\n')
+
+# The script, in a fresh home folder and in one where another program keeps a file in a folder
+# the installation shares, whose path has a space; run after the manifest's removal, it still
+# removes the folders.
+top=$(cd "$(dirname "$0")/../.." && pwd)
+for how in fresh shared after_xargs; do
+    install_home "$how home"
+    [ $how = shared ] && echo other >"$prefix/share/applications/other.desktop"
+    cp "$work/$how home.manifest" "$build/install_manifest.txt"
+    [ $how = after_xargs ] && xargs -d '\n' rm <"$build/install_manifest.txt"
+    "$top/scripts/uninstall.sh" "$prefix" "$build" >/dev/null || fail "$how: uninstall.sh failed"
+    case $how in
+    shared)
+        left=$(find "$prefix" -printf '%P\n' | sort | paste -sd' ')
+        [ "$left" = " share share/applications share/applications/other.desktop" ] ||
+            fail "$how: uninstall.sh left '$left', not the other program's file and its folders" ;;
+    *) [ -e "$prefix" ] && fail "$how: uninstall.sh left $(find "$prefix" -printf '%P ')" ;;
+    esac
+    [ -d "$home" ] || fail "$how: uninstall.sh removed the home folder"
+done
+# A prefix other than the installation's is refused, and nothing is removed.
+install_home elsewhere
+cp "$work/elsewhere.manifest" "$build/install_manifest.txt"
+"$top/scripts/uninstall.sh" "$work/other" "$build" >/dev/null 2>&1 && fail "uninstall.sh took a prefix the manifest is not in"
+[ -x "$prefix/bin/Tolvane" ] || fail "uninstall.sh removed files from a prefix it was not given"
 if [ -n "$skipped" ]; then
     echo "skipped: $skipped"
     exit 77

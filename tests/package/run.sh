@@ -61,7 +61,6 @@ mkdir -p "$work/config"
 XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 &
 app=$!
 main=$(visible_window Tolvane) || fail "the installed program shows no window: $(cat "$work/stdout")"
-sleep 0.7
 xdotool windowfocus --sync "$main" key Escape
 wait $app || fail "the program ended with status $?"
 app=

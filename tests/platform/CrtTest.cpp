@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <regex>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,14 +65,21 @@ TEST(CommandInterpreter, RequestsToEndCutTheWaitsShort)
         CommandInterpreter shell;
         const auto began = std::chrono::steady_clock::now();
         const auto elapsed = [&] { return std::chrono::steady_clock::now() - began; };
-        std::thread signals([] {
+        const pid_t waiting = ::gettid();
+        std::atomic<int> waits = 0; // the waits begun
+        std::thread signals([&] {
+            // Each request comes while the wait it is to cut short is under way.
             for (int signal : {SIGHUP, SIGTERM}) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                const int wait = signal == SIGHUP ? 0 : 1;
+                while ((waits != wait || !testing_support::sleepsIn(waiting, SYS_poll)) &&
+                       elapsed() < std::chrono::seconds(10))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 ::kill(::getpid(), signal);
             }
         });
         const int status = shell.System(CString("sleep 20"));
         const bool firstCut = status == -1 && elapsed() < std::chrono::seconds(5);
+        waits = 1;
         CommandInterpreter::WaitForLeftRunning();
         const bool secondCut = elapsed() < std::chrono::seconds(5);
         signals.join();
@@ -141,14 +149,6 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// Whether thread tid of this process sleeps in the kernel.
-bool sleeping(pid_t tid)
-{
-    const std::string stat = readFile("/proc/self/task/" + std::to_string(tid) + "/stat");
-    const size_t name = stat.rfind(')');
-    return name != std::string::npos && stat.compare(name, 4, ") S ") == 0;
-}
-
 // In a child, as the handlers stay for the process: a request that arrives while a thread
 // waits in a read or a write (of a pipe, a terminal) lets that call finish as if nothing had
 // come, as code that does not ask again after EINTR needs; the request is still counted.
@@ -173,16 +173,21 @@ TEST(EndRequest, AReadOrWriteThatARequestInterruptsGoesOn)
             std::atomic<pid_t> tid{0};
             ssize_t result = 0;
             int error = 0;
+            std::atomic<bool> done = false;
             std::thread waiter([&] {
                 tid = ::gettid();
                 result = reading ? ::read(fds[0], &byte, 1) : ::write(fds[1], &byte, 1);
                 error = errno;
+                done = true;
             });
-            while (tid == 0 || !sleeping(tid))
+            const long call = reading ? SYS_read : SYS_write;
+            while (tid == 0 || !testing_support::sleepsIn(tid, call))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const int before = EndRequest::count();
             ::pthread_kill(waiter.native_handle(), SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // The handler has run, and the call waits again, or has ended as it must not.
+            while (EndRequest::count() == before || !(testing_support::sleepsIn(tid, call) || done))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             char buffer[65536];
             if (reading)
                 failures += ::write(fds[1], "y", 1) != 1;

@@ -15,6 +15,9 @@ struct ReadCase {
     std::optional<std::string> expected;
 };
 
+// What gtest prints for a case, in failures and in the list ctest reads: its name.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, FindsTheValueUsersExpect)
@@ -56,6 +59,8 @@ struct WriteCase {
     std::string value;
     std::string after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 

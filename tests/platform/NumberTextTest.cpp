@@ -13,6 +13,9 @@ struct NumberCase {
     UINT value;
 };
 
+// What gtest prints for a case, in failures and in the list ctest reads: its name.
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+
 class NumberText : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberText, ParsesAsTheExchangeDoes)

@@ -17,6 +17,7 @@
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -35,6 +36,17 @@ template <class Condition> bool eventually(Condition condition)
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Whether every thread of this process but this one and thread except sleeps in call.
+bool otherThreadsSleepIn(pid_t except, long call)
+{
+    for (auto& entry : fs::directory_iterator("/proc/self/task")) {
+        const pid_t tid = std::stoi(entry.path().filename());
+        if (tid != ::gettid() && tid != except && !sleepsIn(tid, call))
+            return false;
     }
     return true;
 }
@@ -218,11 +230,16 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
         SingleCopy first("X display :1");
         ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
         std::optional<SingleCopy::Outcome> outcome;
+        std::atomic<pid_t> asking = 0;
         std::thread start([&] {
+            asking = ::gettid();
             SingleCopy second("X display :1");
             outcome = second.claim(file);
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The start waits for its answer, and the copy's own thread, which has taken the
+        // question, for the next: the start is held until the window is up.
+        ASSERT_TRUE(eventually([&] { return asking != 0 && sleepsIn(asking, SYS_poll); }));
+        ASSERT_TRUE(eventually([&] { return otherThreadsSleepIn(asking, SYS_poll); }));
         int starts = 0;
         if (windowComesUp)
             first.onStart([&](const std::string&, const std::string&) { ++starts; });
@@ -243,8 +260,10 @@ TEST_F(SingleCopyTest, AStartMeetingAnEndingCopyRunsOnceItHasLetGo)
     ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
     first.announceEnding();
     std::atomic<bool> lettingGo = false;
+    const pid_t starting = ::gettid();
     std::thread ending([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Once the start has been told the copy is ending, it sleeps before it asks again.
+        EXPECT_TRUE(eventually([&] { return sleepsIn(starting, SYS_clock_nanosleep); }));
         lettingGo = true;
         first.release();
     });

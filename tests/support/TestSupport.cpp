@@ -66,4 +66,17 @@ bool fileExists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
+bool sleepsIn(pid_t tid, long call)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    const std::string stat = readFile(task + "/stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos || stat.compare(name, 4, ") S ") != 0)
+        return false;
+    // The number of the call it waits in, or "running" where it has woken since.
+    std::istringstream syscall(readFile(task + "/syscall"));
+    long number = -1;
+    return syscall >> number && number == call;
+}
+
 } // namespace testing_support

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace testing_support {
 
@@ -37,5 +38,9 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);
+
+// Whether thread tid of this process sleeps in the kernel inside system call number call
+// (SYS_poll, SYS_clock_nanosleep): how a test knows another thread has come to a wait.
+bool sleepsIn(pid_t tid, long call);
 
 } // namespace testing_support

@@ -23,13 +23,20 @@ start_xvfb() {
     return 1
 }
 
-# The id of the first visible window named exactly $1 on this display, waiting up to 20 s for
-# it; false when none came.
+# Whether window $1 shows more than one colour: the program has drawn it, so its event loop
+# has run since the window appeared and takes input.
+drawn() {
+    local colours
+    colours=$(import -window "$1" -format %k info: 2>/dev/null) && [ "${colours:-0}" -gt 1 ]
+}
+
+# The id of the first visible window named exactly $1 on this display, once drawn, waiting up
+# to 60 s for it; false when none came.
 visible_window() {
     local id
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ -n "$id" ] && drawn "$id" && { echo "$id"; return 0; }
         sleep 0.1
     done
     return 1

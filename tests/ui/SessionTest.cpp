@@ -36,6 +36,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -164,12 +165,20 @@ TEST_F(RunningCopyTest, TheFirstStartRunsAndAnEndingCopyLetsTheNextRunOnceItHasG
     ASSERT_EQ(RunningCopy::start(file), std::nullopt);
     RunningCopy::announceEnding();
     std::atomic<bool> claimed = false;
+    std::atomic<pid_t> starting = 0;
     SingleCopy next("X display :5");
     std::thread start([&] {
+        starting = ::gettid();
         EXPECT_EQ(next.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
         claimed = true;
     });
-    pump(300);
+    // Told that the copy is ending, the start sleeps before it asks again.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return starting != 0 &&
+                   testing_support::sleepsIn(starting, SYS_clock_nanosleep);
+        },
+        10000));
     EXPECT_FALSE(claimed) << "a start ran beside an ending copy";
     RunningCopy::end();
     EXPECT_TRUE(waitFor([&] { return claimed.load(); }, 5000));

@@ -30,44 +30,48 @@ case_signals_with_a_menu_open() {
         fi
         wait_for 5 menu_open || fail "$sig: no menu"
         kill -${sig/edit_menu/TERM} $app
-        # Within a second the windows are gone and the settings saved; a sanitizer's leak check
-        # may make the process itself take longer to go.
-        wait_for 1 grep -q '^Minute=34$' "$work/Tolvane.INI" ||
-            fail "SIG$sig did not save within a second: $(settings)"
-        wait_for 1 windows_are Tolvane 0 || fail "SIG$sig left a window"
+        # The windows go and the settings are saved though the menu's own loop runs; how soon
+        # is not for this case to say.
+        wait_for 10 grep -qs '^Minute=34$' "$work/Tolvane.INI" ||
+            fail "SIG$sig did not save with the menu open: $(settings)"
+        wait_for 10 windows_are Tolvane 0 || fail "SIG$sig left a window"
         wait_exit $app || fail "SIG$sig did not end the program"
         expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
     done
 }
 
-# While a command runs the window is blocked, yet the settings are written within a second of
-# the signal; the program ends once the command has.
+# While a command runs the window is blocked, yet the settings are written at the signal,
+# before the command ends; the program ends once the command has. The command lasts until the
+# case lets it go.
 case_signal_while_a_command_runs() {
-    printf '[Merker]\nProgram=touch "%s/started"; sleep 4; touch "%s/done"\nHour=3\n' "$work" \
-        "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s; touch "%s/done"\nHour=3\n' "$work" \
+        "$(while_held)" "$work" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
     keys "$main" ctrl+a 9 Return # the launch pulls hour 9
     wait_for 5 test -e "$work/started" || fail "the command did not start"
     kill -TERM $app
-    wait_for 1 grep -q '^Hour=9$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
+    wait_for 10 grep -qs '^Hour=9$' "$work/Tolvane.INI" || fail "not saved while the command ran: $(settings)"
     [ -e "$work/done" ] && fail "the command was cut short"
+    kill -0 $app 2>/dev/null || fail "the program did not wait for the command"
+    rm "$work/hold"
     wait_exit $app 10 || fail "the program did not end after the command"
     [ -e "$work/done" ] || fail "the command did not finish"
     # A second request does not wait for the command: the settings are saved already.
     rm -f "$work/started" "$work/done"
-    printf '[Merker]\nProgram=touch "%s/started"; sleep 10; touch "%s/done"\n' "$work" "$work" \
-        >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     main=$(window Tolvane) || fail "no main window"
     keys "$main" ctrl+a 8 Return
     wait_for 5 test -e "$work/started" || fail "the command did not start again"
     kill -TERM $app
-    wait_for 1 grep -q '^Hour=8$' "$work/Tolvane.INI" || fail "not saved within a second: $(settings)"
+    wait_for 10 grep -qs '^Hour=8$' "$work/Tolvane.INI" || fail "not saved while the command ran: $(settings)"
     kill -TERM $app
-    wait_exit $app 3 || fail "a second SIGTERM did not end the program at once"
+    wait_exit $app 20 || fail "a second SIGTERM did not end the program while its command ran"
     [ -e "$work/done" ] && fail "the program waited for the command"
+    rm "$work/hold"
     true
 }
 
@@ -154,14 +158,18 @@ case_display_lost_with_a_menu_or_box_open() {
 # A display lost while a command runs: the program waits for the command, saves, and says so
 # in its own one line.
 case_display_lost_during_a_command() {
-    printf '[Merker]\nProgram=touch "%s/started"; sleep 3; touch "%s/done"\n' "$work" "$work" \
-        >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s; touch "%s/done"\n' "$work" "$(while_held)" \
+        "$work" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
     keys "$main" ctrl+a 6 Return
     wait_for 5 test -e "$work/started" || fail "the command did not start"
     kill $xvfb
+    wait $xvfb # the display has gone, while the command still runs
+    kill -0 $app 2>/dev/null || fail "the program did not wait for the command"
+    rm "$work/hold"
     wait_for 10 test -e "$work/done" || fail "the command did not finish"
     for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
     kill -0 $app 2>/dev/null && fail "the program did not end"

@@ -30,8 +30,9 @@ case_daily_start_under_load() {
 }
 
 case_enter_runs_and_blocks() {
-    printf '[Merker]\nProgram=touch "%s/started"; sleep 3; date +%%s.%%N > "%s/done"\n' "$work" \
-        "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s; date +%%s.%%N > "%s/done"\n' "$work" \
+        "$(while_held)" "$work" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -40,6 +41,8 @@ case_enter_runs_and_blocks() {
     keys "$main" Escape # pressed on the blocked window: dropped when the command ends
     [ -e "$work/done" ] && fail "the command ended too early"
     kill -0 $app 2>/dev/null || fail "the window closed while the command was running"
+    xdotool getmouselocation >/dev/null # the server has taken the key
+    rm "$work/hold"
     wait_for 10 test -e "$work/done" || fail "the command did not run"
     # The window answers what follows the command, so it has dealt with the Escape before.
     [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
@@ -63,9 +66,8 @@ cursor_settled() {
 # While the command runs, the pointer over the blocked window is another than the arrow it was
 # before, and the arrow again once it has ended; the command lasts until it is let go.
 case_busy_pointer_during_a_command() {
-    local wait_while_held='for i in $(seq 200); do [ -e "%s/hold" ] || break; sleep 0.05; done'
-    printf "[Merker]\nProgram=touch \"%s/started\"; $wait_while_held; touch \"%s/done\"\n" \
-        "$work" "$work" "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s; touch "%s/done"\n' "$work" "$(while_held)" \
+        "$work" >"$work/Tolvane.INI"
     touch "$work/hold"
     launch
     local main arrow
@@ -89,8 +91,9 @@ case_busy_pointer_during_a_command() {
 
 # Clicks on "&Start" while its command blocks the window start nothing more: one click, one run.
 case_clicks_during_a_command() {
-    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 3; touch "%s/done"\n' "$work" "$work" \
-        >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; %s; touch "%s/done"\n' "$work" "$(while_held)" \
+        "$work" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -100,6 +103,8 @@ case_clicks_during_a_command() {
         click "$main" IDC_START_NOW
         sleep 0.3 # spread over the command, as a user clicks again and again
     done
+    xdotool getmouselocation >/dev/null # the server has taken the clicks
+    rm "$work/hold"
     wait_for 10 test -e "$work/done" || fail "the command did not end"
     # The window answers what follows the clicks, so a run they started has begun by now.
     field_text "$main" IDC_HOUR >/dev/null
@@ -187,14 +192,15 @@ case_shift_tab_leaves_the_group() {
     true
 }
 
-# A clock set far ahead (past the year 2262, where a count of nanoseconds ends) still runs.
+# A clock set far ahead (past the year 2262, where a count of nanoseconds ends) still runs; set
+# ten minutes before the end of the year 9999, which leaves a slow start room.
 case_clock_in_the_year_9999() {
     printf '[Merker]\nHour=7\nStatus=1\n' >"$work/Tolvane.INI"
-    TZ=UTC0 launch faketime '9999-12-31 23:59:40' "$program"
+    TZ=UTC0 launch faketime '9999-12-31 23:50:00' "$program"
     local main shown
     main=$(window Tolvane) || fail "no main window"
-    clock_shows_the_last_minute() { shown=$(field_text "$main" IDC_TIME) && [[ $shown == 23:59:[45]? ]]; }
-    wait_for 5 clock_shows_the_last_minute || fail "the clock shows '$shown'"
+    clock_shows_the_last_minutes() { shown=$(field_text "$main" IDC_TIME) && [[ $shown == 23:5?:?? ]]; }
+    wait_for 5 clock_shows_the_last_minutes || fail "the clock shows '$shown'"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
@@ -208,6 +214,8 @@ import os, pty, select, sys, time
 work, program = sys.argv[1], sys.argv[2]
 pid, fd = pty.fork()
 if pid == 0:
+    # A shell of the case's own: no start-up files, and its history in the case's folder.
+    os.environ.update(HOME=work, HISTFILE=work + "/history", INPUTRC="/dev/null")
     os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
 os.write(fd, ('XDG_CONFIG_HOME="%s" "%s" 2>"%s/stdout" & echo "$!" > "%s/pid"\n'
               % (work, program, work, work)).encode())
@@ -234,23 +242,42 @@ PY
     wait $terminal
 }
 
+# The number of the lowest descriptor of process $1 that is a timer, if any.
+timer_descriptor() {
+    local f
+    for f in /proc/$1/fd/*; do
+        [ "$(readlink "$f")" = 'anon_inode:[timerfd]' ] && basename "$f"
+    done | sort -n | head -1
+}
+has_timer() { [ -n "$(timer_descriptor "$1")" ]; }
+box_or_timer() { windows_are Tolvane 2 || has_timer "$1" || ! kill -0 "$1" 2>/dev/null; }
+
 # At a descriptor limit that leaves no room for the window's timer, the user hears of it, and
-# the window works on. The limit is the timer's own descriptor in a normal start.
+# the window works on. The limit is the timer's own descriptor in a normal start; where this
+# start makes its descriptors in another order and so has room for its timer after all, the
+# case tries again with the number that start gave its timer.
 case_no_timer_at_the_descriptor_limit() {
-    local main fd size box
+    local main fd size box try
     ! ldd "$program" | grep -q libasan || skip "the sanitizers need descriptors of their own"
     launch
     main=$(window Tolvane) || fail "no main window"
     size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
-    fd=$(for f in /proc/$app/fd/*; do
-        [ "$(readlink "$f")" = 'anon_inode:[timerfd]' ] && basename "$f"
-    done | sort -n | head -1)
-    [ -n "$fd" ] || fail "a normal start has no timer"
+    wait_for 5 has_timer $app || fail "a normal start has no timer"
+    fd=$(timer_descriptor $app)
     kill -TERM $app
     wait_exit $app || fail "SIGTERM did not end the normal start"
-    rm -f "$work/Tolvane.INI"
-    # At this limit Qt could not receive a picture's shared memory; it sends pictures instead.
-    QT_XCB_NO_MITSHM=1 launch bash -c 'ulimit -Sn "$1" && exec "$0"' "$program" "$fd"
+    for try in 1 2 3 4; do
+        [ $try = 4 ] && skip "precondition missed: three starts at the limit had room for their timer"
+        rm -f "$work/Tolvane.INI"
+        # At this limit Qt could not receive a picture's shared memory; it sends pictures instead.
+        QT_XCB_NO_MITSHM=1 launch bash -c 'ulimit -Sn "$1" && exec "$0"' "$program" "$fd"
+        wait_for 20 box_or_timer $app || fail "no box beside the window: $(cat "$work/stdout")"
+        has_timer $app || break
+        fd=$(timer_descriptor $app)
+        kill -TERM $app
+        wait_exit $app || fail "SIGTERM did not end the start that had room for its timer"
+    done
+    kill -0 $app 2>/dev/null || fail "the start at the limit ended: $(cat "$work/stdout")"
     wait_for 20 windows_are Tolvane 2 || fail "no box beside the window: $(cat "$work/stdout")"
     grep -q "the window's timer could not be made: Too many open files; the clock and the daily start do not run" \
         "$work/stdout" || fail "no line said why"
@@ -273,7 +300,6 @@ case_no_timer_at_the_descriptor_limit() {
 # 07:30 under both of Qt's event dispatchers, each start once in its minute, and the clock
 # goes on after the command. A second start during a long command is answered at once.
 # Each copy's clock starts at 07:29:50 when it does, so a slow start only shortens the wait.
-case_limits[commands_of_every_length_run_once]=300
 case_commands_of_every_length_run_once() {
     local seconds dispatcher dir copies=0 pids=()
     for seconds in 0 1.5 3 30 59 61 150; do

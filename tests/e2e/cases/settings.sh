@@ -49,15 +49,37 @@ case_settings_cannot_be_written() {
     [ -L "$work/linked/Tolvane.INI" ] || fail "the link was replaced"
 }
 
-# A settings file that is not a file is not waited on: a FIFO gives the window at once, and a
-# signal still ends the program, which cannot save over it.
+# Sets took to the milliseconds from a start with its settings in folder $1 to its drawn
+# window; the copy runs on as $app.
+time_to_window() {
+    local began
+    began=$(date +%s%N)
+    config=$1 launch
+    window Tolvane >/dev/null || fail "no main window with the settings in $1"
+    took=$((($(date +%s%N) - began) / 1000000))
+}
+
+# A settings file that is not a file is not waited on: a FIFO gives the window as soon as a
+# regular file does, seconds sooner than any wait for it would, and a signal still ends the
+# program, which cannot save over it. A machine so busy that two starts differ by seconds
+# anyway is measured again.
 case_settings_file_is_a_fifo() {
     mkfifo "$work/Tolvane.INI"
-    local began main
-    began=$(date +%s%N)
-    launch
-    main=$(window Tolvane) || fail "no main window"
-    (( ($(date +%s%N) - began) / 1000000 < 2700 )) || fail "the window came late"
+    mkdir "$work/plain"
+    printf '[Merker]\nHour=7\n' >"$work/plain/Tolvane.INI"
+    local plain fifo try took
+    for try in 1 2 3 4; do
+        [ $try = 4 ] && fail "three times the window came $((fifo - plain)) ms later than with a regular file"
+        time_to_window "$work/plain"
+        plain=$took
+        kill -TERM $app
+        wait_exit $app || fail "SIGTERM did not end the start with a regular file"
+        time_to_window "$work"
+        fifo=$took
+        ((fifo < plain + 1500)) && break
+        kill -TERM $app
+        wait_exit $app 5 1 || fail "SIGTERM did not end the program"
+    done
     grep -q "$work/Tolvane.INI is not used: it is not a regular file" "$work/stdout" ||
         fail "no line said why the file is not used"
     kill -TERM $app
@@ -66,27 +88,32 @@ case_settings_file_is_a_fifo() {
 }
 
 # A settings file that another user owns or can write is not the user's: nothing in it runs.
-# Each is armed for the next minute and its copy started at second 58, so that the tick which
-# would run a trusted command crosses the minute's boundary; the copies run side by side.
+# Each is armed for a minute ahead and its copy shown before that minute begins, so that the
+# tick which would run a trusted command crosses the minute's boundary, as the witness's does;
+# the copies run side by side.
 case_foreign_settings_file() {
     [ "$(id -u)" = 0 ] || skip "only root can give files to another user"
-    local how shared hows=(owned_by_another writable_by_all link_of_another)
+    local how shared lead hows=(owned_by_another writable_by_all link_of_another)
     declare -A copy
-    await_second_58
-    for how in "${hows[@]}"; do
-        shared=$work/$how
-        mkdir -m 1777 "$shared"
-        printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
-            "$(date -d "@$boundary" +%-H)" "$(date -d "@$boundary" +%-M)" >"$shared/real"
-        case $how in
-        owned_by_another) mv "$shared/real" "$shared/Tolvane.INI" && chown 65534 "$shared/Tolvane.INI" ;;
-        writable_by_all) mv "$shared/real" "$shared/Tolvane.INI" && chmod 666 "$shared/Tolvane.INI" ;;
-        link_of_another) ln -s "$shared/real" "$shared/Tolvane.INI" && chown -h 65534 "$shared/Tolvane.INI" ;;
-        esac
-        config=$shared out=$work/$how.out launch
-        copy[$how]=$app
+    for lead in 20 45 0; do
+        arm_for_a_minute_ahead $lead
+        for how in "${hows[@]}"; do
+            shared=$work/$how
+            rm -rf "$shared"
+            mkdir -m 1777 "$shared"
+            printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
+                "$set_hour" "$set_minute" >"$shared/real"
+            case $how in
+            owned_by_another) mv "$shared/real" "$shared/Tolvane.INI" && chown 65534 "$shared/Tolvane.INI" ;;
+            writable_by_all) mv "$shared/real" "$shared/Tolvane.INI" && chmod 666 "$shared/Tolvane.INI" ;;
+            link_of_another) ln -s "$shared/real" "$shared/Tolvane.INI" && chown -h 65534 "$shared/Tolvane.INI" ;;
+            esac
+            config=$shared out=$work/$how.out launch "${moved[@]}"
+            copy[$how]=$app
+        done
+        ahead_of_the_minute_with ${#hows[@]} && break
+        end_copies "${copy[@]}"
     done
-    past_the_boundary_with ${#hows[@]}
     for how in "${hows[@]}"; do
         shared=$work/$how
         out=$work/$how.out
@@ -169,7 +196,7 @@ PY
     wait_for 5 lock_held || fail "nobody holds the lock"
     keys "$main" ctrl+a 5
     click "$main" IDOK
-    wait_exit $app 8 || fail "closing waited for the lock"
+    wait_exit $app 30 || fail "closing waited for the lock" # held for a minute
     expect_settings $'[Merker]\nProgram=\nHour=5\nMinute=0\nStatus=0'
     [ -e "$work/.Tolvane.INI.save-k1LLed" ] && fail "the leftover was not removed"
     for name in Tolvane.INI.backup Tolvane.INI.202412 Tolvane.INI.before Tolvane.INI.ORIGIN \
@@ -181,12 +208,12 @@ PY
 # Whom the trust rule counts as others, with real accounts: a group with a second member, a
 # link or a folder of another user's on the way, an access list that lets another user or a
 # shared group write are refused; the user's private group, a reading entry are not. The
-# refused files are armed for the next minute and their copies started at second 58, so that
-# the tick which would run a trusted command crosses the minute's boundary; they run side by
-# side.
+# refused files are armed for a minute ahead and their copies shown before it begins, so that
+# the tick which would run a trusted command crosses the minute's boundary, as the witness's
+# does; they run side by side.
 case_groups_links_and_folders_of_others() {
     [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
-    local how main t config_of refused=()
+    local how main t config_of lead refused=()
     declare -A copy
     getent group tolvshared >/dev/null || groupadd tolvshared
     getent group tolvprivate >/dev/null || groupadd tolvprivate
@@ -206,27 +233,32 @@ case_groups_links_and_folders_of_others() {
         kill -TERM $app
         wait_exit $app 5 0 || fail "$how: SIGTERM did not end it"
     done
-    await_second_58
-    for how in shared_group link_of_another folder_of_another acl_of_another acl_of_a_shared_group; do
-        t=$work/$how
-        mkdir -p "$t/cfg" "$t/theirs/cfg"
-        printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
-            "$(date -d "@$boundary" +%-H)" "$(date -d "@$boundary" +%-M)" >"$t/cfg/Tolvane.INI"
-        config_of=$t/cfg
-        case $how in
-        shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
-        link_of_another) ln -s cfg "$t/link" && chown -h 65534 "$t/link" && config_of=$t/link ;;
-        folder_of_another)
-            mv "$config_of/Tolvane.INI" "$t/theirs/cfg/" && chown 65534 "$t/theirs"
-            config_of=$t/theirs/cfg ;;
-        acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
-        acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
-        esac
-        config=$config_of out=$work/$how.out launch
-        copy[$how]=$app
-        refused+=("$how")
+    for lead in 20 45 0; do
+        arm_for_a_minute_ahead $lead
+        refused=()
+        for how in shared_group link_of_another folder_of_another acl_of_another acl_of_a_shared_group; do
+            t=$work/$how
+            rm -rf "$t"
+            mkdir -p "$t/cfg" "$t/theirs/cfg"
+            printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
+                "$set_hour" "$set_minute" >"$t/cfg/Tolvane.INI"
+            config_of=$t/cfg
+            case $how in
+            shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
+            link_of_another) ln -s cfg "$t/link" && chown -h 65534 "$t/link" && config_of=$t/link ;;
+            folder_of_another)
+                mv "$config_of/Tolvane.INI" "$t/theirs/cfg/" && chown 65534 "$t/theirs"
+                config_of=$t/theirs/cfg ;;
+            acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
+            acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
+            esac
+            config=$config_of out=$work/$how.out launch "${moved[@]}"
+            copy[$how]=$app
+            refused+=("$how")
+        done
+        ahead_of_the_minute_with ${#refused[@]} && break
+        end_copies "${copy[@]}"
     done
-    past_the_boundary_with ${#refused[@]}
     for how in "${refused[@]}"; do
         out=$work/$how.out
         [ -e "$work/ran_$how" ] && fail "$how: a command that others could have written ran"

@@ -27,9 +27,16 @@ case_renamed_executable() {
     true
 }
 
+# Installs the build into prefix $1 as `cmake --install` does, all but what only the Debian
+# package takes; its own manifest keeps the build's install_manifest.txt, the user's record of
+# a real installation, as it was.
+install_into() {
+    cmake --install "$BUILD_DIR" --prefix "$1" --component Unspecified >/dev/null || fail "install failed"
+}
+
 case_installed_program() {
     [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
-    cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
+    install_into "$work/prefix"
     local id=io.github.tolvane.Tolvane size report
     desktop-file-validate "$work/prefix/share/applications/$id.desktop" ||
         fail "the desktop entry is not valid"
@@ -120,7 +127,7 @@ case_display_unreachable() {
 # would: its Exec line, with the field codes the XDG rules allow, run through the shell.
 case_autostart_entry() {
     [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
-    cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null || fail "install failed"
+    install_into "$work/prefix"
     local entry=$work/prefix/share/applications/io.github.tolvane.Tolvane.desktop command
     [ -f "$entry" ] || fail "no desktop entry"
     grep -q '^Hidden=true' "$entry" && fail "the entry is hidden"
@@ -139,7 +146,8 @@ case_autostart_entry() {
 # renamed executable is another program with settings of its own, and runs beside.
 case_one_copy_per_settings_file() {
     start_window_manager openbox
-    printf '[Merker]\nProgram=echo run >> "%s/runs"; sleep 30\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=echo run >> "%s/runs"; %s\n' "$work" "$(while_held)" >"$work/Tolvane.INI"
+    touch "$work/hold"
     launch
     local first=$app main second
     main=$(window Tolvane) || fail "no first window"
@@ -154,7 +162,7 @@ case_one_copy_per_settings_file() {
     wait_for 5 windows_are Tolvane 1 || fail "the second start did not restore the window"
     keys "$main" Return
     wait_for 5 test -e "$work/runs" || fail "the command did not start"
-    launch # while the first copy is blocked in its command of 30 s
+    launch # while the first copy is blocked in its command
     wait_exit $app 10 || fail "the second start hung on the blocked copy"
     cp "$program" "$work/Wecker"
     launch "$work/Wecker"
@@ -169,6 +177,7 @@ case_one_copy_per_settings_file() {
     wait_for 5 windows_are Tolvane 0 || fail "the first copy's window stayed"
     kill -TERM $app
     wait_exit $app 10 || fail "the first copy did not end"
+    rm "$work/hold"
 }
 
 # Every spelling of the settings file's path is one file and meets the running copy, also from
@@ -255,7 +264,8 @@ case_one_copy_before_the_file_exists() {
 # during a command, after the display was lost during a command, and in the restart idiom
 # "kill $pid; Tolvane", twenty times in a row.
 case_a_start_meets_a_copy_that_is_ending() {
-    printf '[Merker]\nProgram=touch "%s/started"; sleep 12\n' "$work" >"$work/Tolvane.INI"
+    printf '[Merker]\nProgram=touch "%s/started"; %s\n' "$work" "$(while_held)" >"$work/Tolvane.INI"
+    touch "$work/hold" # the commands last until the end of the case
     launch
     local first=$app main i
     main=$(window Tolvane) || fail "no first window"
@@ -286,6 +296,7 @@ case_a_start_meets_a_copy_that_is_ending() {
     kill -0 $lost 2>/dev/null || fail "the copy whose display went did not wait for its command"
     kill -TERM $app
     wait_exit $app || fail "the last copy did not end"
+    rm "$work/hold"
 }
 
 # Two starts in the same moment give one window, twenty times.
