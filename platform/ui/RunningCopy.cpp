@@ -83,7 +83,9 @@ RunningCopy::RunningCopy()
     if (!copy)
         return;
     // Called on the copy's listening thread; the window is the event loop's.
-    copy->onStart([] { QMetaObject::invokeMethod(qApp, bringToFront, Qt::QueuedConnection); });
+    copy->onStart([](const HandOver::Request&) {
+        QMetaObject::invokeMethod(qApp, bringToFront, Qt::QueuedConnection);
+    });
     // A platform may offer the interface with no display behind it (offscreen).
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         x11 && x11->display())

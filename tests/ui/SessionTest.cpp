@@ -90,7 +90,7 @@ TEST_F(RunningCopyTest, AStartOnTheSameDisplayIsTakenOverQuietlyAndFromAnotherIt
         std::atomic<int> starts = 0;
         SingleCopy running(row.running);
         ASSERT_EQ(running.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
-        running.onStart([&] { ++starts; });
+        running.onStart([&](const HandOver::Request&) { ++starts; });
         EnvGuard x11("DISPLAY", row.x11);
         EnvGuard waylandDisplay("WAYLAND_DISPLAY", row.wayland);
         ::testing::internal::CaptureStderr();
