@@ -61,30 +61,28 @@ bool PrivateFolder::openMeeting(std::string& problem)
             return true;
         refused(runtime);
     }
-    const std::string own = "/tolvane-" + std::to_string(::geteuid());
-    for (const std::string& folder : {temporaryFolder(), std::string("/tmp")}) {
-        const std::string path = folder + own;
-        ::mkdir(path.c_str(), 0700);
-        if (open(path, why))
-            return true;
-        refused(path);
-    }
+    const std::string path = temporaryFolder() + "/tolvane-" + std::to_string(::geteuid());
+    ::mkdir(path.c_str(), 0700);
+    if (open(path, why))
+        return true;
+    refused(path);
     return false;
 }
 
 bool PrivateFolder::makeOwn(std::string& problem)
 {
-    for (const std::string& folder : {temporaryFolder(), std::string("/tmp")}) {
-        std::string path = folder + "/tolvane-" + std::to_string(::geteuid()) + "-XXXXXX";
-        // A name nobody had: mkdtemp makes it, or fails.
-        if (::mkdtemp(path.data()) && open(path, problem)) {
-            m_made = true;
-            return true;
-        }
-        if (problem.empty())
-            problem = std::strerror(errno);
+    std::string path = temporaryFolder() + "/tolvane-" + std::to_string(::geteuid()) + "-XXXXXX";
+    // A name nobody had: mkdtemp makes it, or fails.
+    if (!::mkdtemp(path.data())) {
+        problem = std::strerror(errno);
+        return false;
     }
-    return false;
+    if (!open(path, problem)) {
+        ::rmdir(path.c_str());
+        return false;
+    }
+    m_made = true;
+    return true;
 }
 
 PrivateFolder::~PrivateFolder()

@@ -12,10 +12,10 @@ public:
     // Opens path when it is such a folder; otherwise problem says why and nothing is open.
     bool open(const std::string& path, std::string& problem);
     // The user's meeting folder: $XDG_RUNTIME_DIR, or else a folder tolvane-UID made in $TMPDIR
-    // or /tmp, the first of them that is private; problem says why the ones before were not.
+    // (or /tmp), the first of them that is private; problem says why the one before was not.
     bool openMeeting(std::string& problem);
-    // A new folder of the user's own in $TMPDIR or /tmp that nobody else can have named first;
-    // removed, once empty, by the destructor.
+    // A new folder of the user's own in $TMPDIR (or /tmp) that nobody else can have named
+    // first; removed, once empty, by the destructor.
     bool makeOwn(std::string& problem);
     ~PrivateFolder();
     PrivateFolder() = default;

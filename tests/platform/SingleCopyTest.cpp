@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -591,21 +592,33 @@ TEST_F(SingleCopyTest, AnotherUserIsNeitherAnsweredNorBelieved)
     ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
     first.onStart([&](const HandOver::Request&) { ++starts; });
     const std::string socket = runtime.file(named(".socket"));
-    ::chmod(runtime.path().c_str(), 0711); // so that the other user can reach the socket
+    // So that the other user can reach the socket.
+    ::chmod(runtime.path().c_str(), 0711);
+    ::chmod(socket.c_str(), 0777);
     const pid_t asker = ::fork();
     ASSERT_GE(asker, 0);
     if (asker == 0) {
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
             ::_exit(100);
-        HandOver::Reply reply;
-        const CopyContact::Answer answer =
-            CopyContact::ask(socket, {"X display :1"}, std::chrono::seconds(2), reply);
-        ::_exit(answer == CopyContact::Answer::Taken ? 1 : 0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(101);
+        const std::string request = HandOver::request({"X display :1"}) + "\n";
+        [[maybe_unused]] const ssize_t sent =
+            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        pollfd answer = {fd, POLLIN, 0};
+        char byte;
+        // Closed unanswered, or silent: either is no answer.
+        ::_exit(::poll(&answer, 1, 2000) == 1 && ::read(fd, &byte, 1) == 1 ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(asker, &status, 0), asker);
     ::chmod(runtime.path().c_str(), 0700);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user was answered";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "another user was answered, or could not ask: " << status;
     EXPECT_EQ(starts, 0);
 
     // A listener that another user's process holds, in the user's own folder.
