@@ -71,6 +71,7 @@ const StringResource kStrings[] = {
     {IDS_NAME_HARD_LINKS, "it has %1 hard links"},
     {IDS_NAME_MOUNTED, "it is mounted onto its name"},
     {IDS_NAME_MIRRORED, "its folder is on a FUSE file system, which may mirror another"},
+    {IDS_LOCK_FUSE, "a FUSE file system, whose locks may not be its files'"},
 
     {IDS_FILE_ROOT_OPEN, "the folder / can be written by others"},
     {IDS_FILE_FOLDER_ERROR, "its folder %1: %2"},

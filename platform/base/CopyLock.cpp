@@ -10,9 +10,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr decltype(statfs::f_type) kFuse = 0x65735546;
 
 std::string folderOf(const std::string& path)
 {
@@ -45,6 +48,10 @@ CopyLock::Result CopyLock::tryTake(const std::string& settingsFile, const std::s
         m_whyNotBeside = std::strerror(errno);
     } else if (Seam<Accounts>::current().othersCanWrite(st, folder) && !(st.st_mode & S_ISVTX)) {
         m_whyNotBeside = FormatText(IDS_LOCK_FOLDER_OPEN);
+    } else if (struct statfs fs; ::fstatfs(beside.get(), &fs) == 0 && fs.f_type == kFuse) {
+        // A mirror's lock may be its own, while its files are the mirrored folder's: a copy
+        // there would write over, and remove, the lock of a copy started through the other name.
+        m_whyNotBeside = FormatText(IDS_LOCK_FUSE);
     } else {
         const std::string name = "." + settingsFile.substr(settingsFile.find_last_of('/') + 1) +
                                  ".running";

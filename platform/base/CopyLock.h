@@ -1,8 +1,9 @@
 // The one lock for a settings file that the running copy holds, and that only the user can
 // take: a LockFile ".NAME.running" beside the file, which every start for that file meets,
 // in whatever environment it starts. Where the settings folder cannot keep it from others
-// (others can write the folder, which is not sticky) or keeps none (read-only, no locks on
-// its file system, another user has the name), it lies in the meeting folder of the start,
+// (others can write the folder, which is not sticky; a FUSE mirror, whose locks are its own
+// while its files are another folder's) or keeps none (read-only, no locks on its file
+// system, another user has the name), it lies in the meeting folder of the start,
 // named after the file, and keeps out only the starts that meet there; where not even that
 // is open, nothing is locked. The holder's text says where it listens; what it is is the
 // caller's.

@@ -58,6 +58,7 @@ constexpr UINT IDS_LOCK_NAME_TAKEN = 0xF23F;
 constexpr UINT IDS_NAME_HARD_LINKS = 0xF225;
 constexpr UINT IDS_NAME_MOUNTED = 0xF226;
 constexpr UINT IDS_NAME_MIRRORED = 0xF227;
+constexpr UINT IDS_LOCK_FUSE = 0xF228;
 
 // Why a settings file is not used or not saved.
 constexpr UINT IDS_FILE_ROOT_OPEN = 0xF240;

@@ -485,6 +485,37 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
     }
 }
 
+// Through a FUSE mirror of the settings folder, whose locks are its own, the lock lies in the
+// meeting folder: the copy there neither writes over nor removes the lock of a copy started
+// through the folder itself. As root with bindfs only.
+TEST_F(SingleCopyTest, ACopyThroughAMirrorLeavesTheOtherCopysLockAlone)
+{
+    const std::string mirror = temporary.file("mirror");
+    fs::create_directory(mirror);
+    if (::geteuid() != 0 ||
+        std::system(("bindfs '" + settings.path() + "' '" + mirror + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no bindfs mount here";
+    {
+        SingleCopy first("X display :1");
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+        first.onStart(noStart);
+        const std::string held = readFile(settings.file(".Tolvane.INI.running"));
+        ::testing::internal::CaptureStderr();
+        {
+            SingleCopy mirrored("X display :1");
+            EXPECT_EQ(mirrored.claim(mirror + "/Tolvane.INI"), SingleCopy::Outcome::Run);
+            EXPECT_EQ(readFile(settings.file(".Tolvane.INI.running")), held);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(FormatText(IDS_NAME_MIRRORED)), std::string::npos) << said;
+        EXPECT_NE(said.find(FormatText(IDS_LOCK_FUSE)), std::string::npos) << said;
+        EXPECT_EQ(readFile(settings.file(".Tolvane.INI.running")), held) << "the lock went";
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
+    }
+    EXPECT_EQ(std::system(("umount '" + mirror + "'").c_str()), 0);
+}
+
 // A lock file that others could open is no lock of ours: they could hold it. It is made anew,
 // so a flock on the old one keeps nothing out.
 TEST(LockFile, ALeftoverThatOthersCouldOpenIsMadeAnew)

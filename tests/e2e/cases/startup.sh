@@ -490,6 +490,7 @@ case_one_copy_for_look_alikes() {
             # A file mounted onto its name cannot be replaced: the save fails.
             out=$work/second wait_exit $app 10 "$([ $how = mounted_file ] && echo 1 || echo 0)" ||
                 fail "$how: the second copy did not end"
+            [ -e "$work/a/.Tolvane.INI.running" ] || fail "$how: the second copy took the first one's lock away"
         else
             wait $app
             status=$?
