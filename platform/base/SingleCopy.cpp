@@ -109,6 +109,7 @@ SingleCopy::Outcome SingleCopy::become(const std::string& refusedPlace)
     });
     // The lock names the socket, so a start that meets elsewhere still finds it; a killed
     // copy's file may still hold its text.
+    const std::lock_guard<std::mutex> guard(m_mutex);
     if (!m_lock.write(std::to_string(::getpid()) + " " +
                       (listens ? place.path() + "/" + name : "") + "\n"))
         say(FormatText(IDS_COPY_LOCK_SILENT, {m_settings}));
