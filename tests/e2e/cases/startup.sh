@@ -502,6 +502,31 @@ case_one_copy_for_look_alikes() {
     wait_exit $app || fail "Escape did not end the program"
 }
 
+# For a user who is not root, whom folder permissions bind: a settings folder that can be
+# written but not listed (mode 0300) keeps the lock beside the file, and a start in another
+# environment hands over to the copy.
+case_one_copy_for_a_user_in_a_folder_not_listed() {
+    [ "$(id -u)" = 0 ] || skip "only root can act as another user"
+    id tolv33u >/dev/null 2>&1 || useradd -M -N tolv33u || skip "no user could be made"
+    local main status as=(setpriv --reuid=tolv33u --regid="$(id -g tolv33u)" --clear-groups)
+    chmod 711 "$work"
+    mkdir -m 700 "$work/runtime" "$work/tmp" && mkdir "$work/u" &&
+        printf '[Merker]\nHour=7\n' >"$work/u/Tolvane.INI" &&
+        chown tolv33u "$work/runtime" "$work/tmp" "$work/u" "$work/u/Tolvane.INI" && chmod 300 "$work/u"
+    launch "${as[@]}" env XDG_CONFIG_HOME="$work/u" XDG_RUNTIME_DIR="$work/runtime" "$program"
+    main=$(window Tolvane) || fail "no window"
+    wait_for 5 test -e "$work/u/.Tolvane.INI.running" || fail "no lock beside the settings file"
+    "${as[@]}" env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$work/u" TMPDIR="$work/tmp" "$program" >"$work/second" 2>&1
+    status=$?
+    [ $status = 0 ] || fail "the second start ended with status $status: $(cat "$work/second")"
+    windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
+    kill -TERM $app
+    wait_exit $app || fail "the copy did not end"
+    chmod 700 "$work" "$work/u"
+    [ -e "$work/u/.Tolvane.INI.running" ] && fail "the lock was left"
+    true
+}
+
 # Starts of the user's own that never speak, speak half a line, or speak slowly keep no start
 # from its answer; another user's lock or flood reaches nothing.
 case_answers_nothing_holds_up() {
