@@ -95,7 +95,8 @@ void CopyListener::serve()
     std::vector<pollfd> fds;
     for (;;) {
         const int hangUp = m_hangUp.load();
-        fds.assign({{m_listener.get(), POLLIN, 0}, {m_wake[0].get(), POLLIN, 0}, {hangUp, POLLRDHUP, 0}});
+        fds.assign(
+            {{m_listener.get(), POLLIN, 0}, {m_wake[0].get(), POLLIN, 0}, {hangUp, POLLRDHUP, 0}});
         for (const Peer& peer : peers)
             fds.push_back({peer.fd.get(), POLLIN, 0});
         int timeout = -1;
@@ -120,41 +121,45 @@ void CopyListener::serve()
                 m_onHangUp();
             return;
         }
+        // A peer with its line is answered, one gone or past its deadline dropped; true for
+        // one that may yet speak.
         const auto now = steady_clock::now();
-        std::vector<Peer> kept;
-        for (size_t i = 0; i < peers.size(); ++i) {
-            Peer& peer = peers[i];
-            const Heard heard = fds[3 + i].revents ? hear(peer) : Heard::Nothing;
-            if (heard == Heard::Line) {
+        const auto waitsFor = [&](Peer& peer, bool readable) {
+            switch (readable ? hear(peer) : Heard::Nothing) {
+            case Heard::Line:
                 if (const std::optional<HandOver::Request> request =
                         HandOver::parseRequest(peer.text))
                     answer(std::move(peer.fd), *request);
-            } else if (heard == Heard::Nothing && peer.deadline > now) {
-                kept.push_back(std::move(peer));
+                return false;
+            case Heard::Gone:
+                return false;
+            case Heard::Nothing:
+                break;
             }
-        }
+            return peer.deadline > now;
+        };
+        std::vector<Peer> kept;
+        for (size_t i = 0; i < peers.size(); ++i)
+            if (waitsFor(peers[i], fds[3 + i].revents != 0))
+                kept.push_back(std::move(peers[i]));
         peers = std::move(kept);
         if (!(fds[0].revents & POLLIN))
             continue;
         for (;;) {
             Peer peer{FileDescriptor(::accept4(m_listener.get(), nullptr, nullptr,
                                                SOCK_CLOEXEC | SOCK_NONBLOCK)),
-                      {}, steady_clock::now() + kPeerWait};
+                      {},
+                      steady_clock::now() + kPeerWait};
             if (!peer.fd)
                 break;
             if (!CopySocket::peerIsThisUser(peer.fd.get()))
                 continue;
             // A start sends its line as it connects: most are answered here and then.
-            const Heard heard = hear(peer);
-            if (heard == Heard::Line) {
-                if (const std::optional<HandOver::Request> request =
-                        HandOver::parseRequest(peer.text))
-                    answer(std::move(peer.fd), *request);
-            } else if (heard == Heard::Nothing) {
-                if (peers.size() == kMaxPeers)
-                    peers.erase(peers.begin());
-                peers.push_back(std::move(peer));
-            }
+            if (!waitsFor(peer, true))
+                continue;
+            if (peers.size() == kMaxPeers)
+                peers.erase(peers.begin());
+            peers.push_back(std::move(peer));
         }
     }
 }

@@ -53,8 +53,8 @@ CopyLock::Result CopyLock::tryTake(const std::string& settingsFile, const std::s
         // there would write over, and remove, the lock of a copy started through the other name.
         m_whyNotBeside = FormatText(IDS_LOCK_FUSE);
     } else {
-        const std::string name = "." + settingsFile.substr(settingsFile.find_last_of('/') + 1) +
-                                 ".running";
+        const std::string name =
+            "." + settingsFile.substr(settingsFile.find_last_of('/') + 1) + ".running";
         const LockFile::Result result = m_lock.tryLock(beside.get(), name);
         if (result == LockFile::Result::Held)
             return Result::Held;

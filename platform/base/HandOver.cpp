@@ -54,8 +54,9 @@ std::string HandOver::reply(const Reply& reply)
 {
     static const std::string taken = "taken";
     static const std::string ending = "ending";
-    return reply.taken ? joined({{"answer", &taken}, {"pid", &reply.pid}, {"display", &reply.display}})
-                       : joined({{"answer", &ending}});
+    return reply.taken
+               ? joined({{"answer", &taken}, {"pid", &reply.pid}, {"display", &reply.display}})
+               : joined({{"answer", &ending}});
 }
 
 std::optional<HandOver::Reply> HandOver::parseReply(const std::string& line)

@@ -17,8 +17,8 @@ std::string textOf(int fd)
 {
     std::string text;
     char bytes[512];
-    for (ssize_t n; text.size() < 2 * PATH_MAX && (n = ::pread(fd, bytes, sizeof bytes,
-                                                                static_cast<off_t>(text.size()))) > 0;)
+    for (ssize_t n; text.size() < 2 * PATH_MAX &&
+                    (n = ::pread(fd, bytes, sizeof bytes, static_cast<off_t>(text.size()))) > 0;)
         text.append(bytes, static_cast<size_t>(n));
     return text;
 }

@@ -64,8 +64,8 @@ const std::optional<Failure>& writeFailure();
 std::string resolvePath(const std::string& fileName);
 // The settings file that fileName stands for, the same for every spelling of its path: the
 // path as the kernel's lookup resolves it (every link followed, ".." after a link to the
-// link's target's folder), the part not made yet as a save would make it. What belongs to a settings file, its
-// running copy and its save lock, is named after this.
+// link's target's folder), the part not made yet as a save would make it. What belongs to a
+// settings file, its running copy and its save lock, is named after this.
 std::string identityPath(const std::string& fileName);
 // A number for the settings file at an identity path, the same in every process and for every
 // path that leads to it, a bind mount's too, to name what belongs to the file.

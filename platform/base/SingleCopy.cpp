@@ -24,9 +24,7 @@ constexpr auto kEndingWait = std::chrono::seconds(10);
 
 } // namespace
 
-SingleCopy::SingleCopy(std::string display) : m_display(display), m_listener(std::move(display))
-{
-}
+SingleCopy::SingleCopy(std::string display) : m_display(display), m_listener(std::move(display)) {}
 
 SingleCopy::~SingleCopy()
 {

@@ -50,7 +50,7 @@ private:
 
     std::string m_display;
     std::string m_settings;
-    std::string m_key; // names what belongs to the file in the meeting folder
+    std::string m_key;       // names what belongs to the file in the meeting folder
     PrivateFolder m_meeting; // where the copies of this user meet
     PrivateFolder m_own;     // where this copy listens when the meeting folder is refused
     CopyLock m_lock;

@@ -1,37 +1,37 @@
 #include "platform/base/SingleCopy.h"
 #include "platform/base/Accounts.h"
-#include "platform/base/FileDescriptor.h"
 #include "platform/base/CopyContact.h"
+#include "platform/base/FileDescriptor.h"
 #include "platform/base/LockFile.h"
 #include "platform/base/PlatformText.h"
-#include "platform/base/Resources.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Seam.h"
 #include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <set>
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <poll.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <vector>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -135,9 +135,9 @@ TEST(ProfileIdentity, AnotherNameOfTheFileIsSaid)
     fs::create_hard_link(top + "/Linked.INI", top + "/Second.INI");
     writeFile(top + "/Mounted.INI", "");
     const bool mounted =
-        ::geteuid() == 0 && std::system(("mount --bind '" + top + "/Tolvane.INI' '" + top +
-                                         "/Mounted.INI' 2>/dev/null")
-                                            .c_str()) == 0;
+        ::geteuid() == 0 &&
+        std::system(("mount --bind '" + top + "/Tolvane.INI' '" + top + "/Mounted.INI' 2>/dev/null")
+                        .c_str()) == 0;
     struct Row {
         const char* name;
         std::string file;
@@ -170,8 +170,9 @@ protected:
     std::string named(const std::string& suffix) const
     {
         char key[17];
-        std::snprintf(key, sizeof key, "%016llx",
-                      static_cast<unsigned long long>(profile::fileKey(profile::identityPath(file))));
+        std::snprintf(
+            key, sizeof key, "%016llx",
+            static_cast<unsigned long long>(profile::fileKey(profile::identityPath(file))));
         return std::string("tolvane-") + key + suffix;
     }
 };
@@ -392,8 +393,8 @@ public:
     int flock(int fd, int operation) override
     {
         char path[4096];
-        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path,
-                                     sizeof path - 1);
+        const ssize_t n =
+            ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
         if (n > 0 && std::string(path, static_cast<size_t>(n)).starts_with(m_folder + "/")) {
             errno = ENOLCK;
             return -1;
@@ -423,8 +424,8 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
         std::function<void()> unmake;
     } rows[] = {
         {"a private folder", false, true, [] {}, [] {}},
-        {"a sticky folder anyone can write", false, true,
-         [&] { ::chmod(folder.c_str(), 01777); }, [] {}},
+        {"a sticky folder anyone can write", false, true, [&] { ::chmod(folder.c_str(), 01777); },
+         [] {}},
         {"a folder others in its group can write", false, false,
          [&] { ::chmod(folder.c_str(), 0770); }, [] {}},
         {"a read-only folder", false, false,
