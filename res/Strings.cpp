@@ -47,14 +47,14 @@ const StringResource kStrings[] = {
     {IDS_WAYLAND_DISPLAY, "Wayland display %1"},
     {IDS_ANY_DISPLAY, "display"},
 
-    {IDS_COPY_NO_LOCK_ANYWHERE, "nothing keeps a second copy for %1 out: its folder takes no "
-                                "lock, nor does %2."},
-    {IDS_COPY_NO_LOCK_MEETING_UNUSED, "nothing keeps a second copy for %1 out: its folder takes "
-                                      "no lock, and %2 is not used: %3."},
-    {IDS_COPY_MEETING_UNUSED, "%1 is not used to meet other copies: %2; a second start cannot "
-                              "bring this window to the front."},
+    {IDS_COPY_NO_LOCK_ANYWHERE, "nothing keeps a second copy for %1 out: its folder keeps no "
+                                "lock (%2), and no folder of your own is open to keep one in."},
+    {IDS_COPY_LOCK_ELSEWHERE, "the folder of %1 keeps no lock (%2); a second copy is kept out "
+                              "only for starts that meet in %3."},
+    {IDS_PLACE_REFUSED, "%1 is not used to meet other copies: %2."},
     {IDS_COPY_LOCK_SILENT, "the lock for %1 cannot say where this copy listens."},
-    {IDS_COPY_ANOTHER_PROCESS, "another process"},
+    {IDS_COPY_OTHER_NAMES, "%1 may also be reached under another name (%2); a copy started "
+                           "through that name is not kept out."},
     {IDS_COPY_PROCESS, "process %1"},
     {IDS_COPY_CANNOT_BRING, "already running for %1, %2; its window cannot be brought to the "
                             "front from here."},
@@ -66,6 +66,12 @@ const StringResource kStrings[] = {
     {IDS_PLACE_OF_ANOTHER_USER, "it belongs to another user"},
     {IDS_PLACE_OPEN_TO_OTHERS, "other users can use it"},
     {IDS_PLACE_NOT_ABSOLUTE, "it is not an absolute path"},
+    {IDS_LOCK_FOLDER_OPEN, "others can write it"},
+    {IDS_LOCK_NAME_TAKEN, "another user has the name %1"},
+    {IDS_NAME_HARD_LINKS, "it has %1 hard links"},
+    {IDS_NAME_MOUNTED, "it is mounted onto its name"},
+    {IDS_NAME_MIRRORED, "its folder is on a FUSE file system, which may mirror another"},
+    {IDS_LOCK_FUSE, "a FUSE file system, whose locks may not be its files'"},
 
     {IDS_FILE_ROOT_OPEN, "the folder / can be written by others"},
     {IDS_FILE_FOLDER_ERROR, "its folder %1: %2"},

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -40,8 +41,14 @@ void EndRequest::install()
     action.sa_handler = onEndSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         ::sigaction(number, &action, nullptr);
+        sigaddset(&requests, number);
+    }
+    // Blocked in the mask the program inherited, a request would wait for good.
+    ::pthread_sigmask(SIG_UNBLOCK, &requests, nullptr);
 }
 
 int EndRequest::fd()

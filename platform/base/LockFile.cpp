@@ -11,25 +11,52 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+std::string textOf(int fd)
+{
+    std::string text;
+    char bytes[512];
+    for (ssize_t n; text.size() < 2 * PATH_MAX &&
+                    (n = ::pread(fd, bytes, sizeof bytes, static_cast<off_t>(text.size()))) > 0;)
+        text.append(bytes, static_cast<size_t>(n));
+    return text;
+}
+
+} // namespace
+
 LockFile::Result LockFile::tryLock(int folder, const std::string& name)
 {
     release();
+    m_holderText.clear();
     SystemCalls& kernel = Seam<SystemCalls>::current();
     // Each turn follows a holder that removed the file between our open and our lock.
     for (int turn = 0; turn < 100; ++turn) {
         FileDescriptor fd(::openat(folder, name.c_str(),
                                    O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
         struct stat locked;
-        if (!fd || ::fstat(fd.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
-            locked.st_uid != ::geteuid())
+        if (!fd || ::fstat(fd.get(), &locked) != 0)
             return Result::Unlockable;
+        if (!S_ISREG(locked.st_mode) || locked.st_uid != ::geteuid()) {
+            errno = EEXIST;
+            return Result::Unlockable;
+        }
+        // Anyone who could open it could hold its lock; none of ours is ever made so.
+        if (locked.st_mode & 077) {
+            ::unlinkat(folder, name.c_str(), 0);
+            continue;
+        }
         if (RetryOnInterrupt([&] { return kernel.flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
-            if (errno == EWOULDBLOCK)
+            if (errno == EWOULDBLOCK) {
+                m_holderText = textOf(fd.get());
                 return Result::Busy;
+            }
+            const int error = errno;
             // Where nothing can be locked nobody holds the file: an empty one is this open's
             // or a leftover's, and goes.
             if (locked.st_size == 0)
                 ::unlinkat(folder, name.c_str(), 0);
+            errno = error;
             return Result::Unlockable;
         }
         struct stat named;
@@ -53,16 +80,4 @@ void LockFile::release()
     m_fd.reset();
     m_folder.reset();
     m_name.clear();
-}
-
-std::string LockFile::content(int folder, const std::string& name)
-{
-    const FileDescriptor fd(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    std::string text;
-    char bytes[512];
-    for (ssize_t n;
-         fd && text.size() < 2 * PATH_MAX && (n = ::read(fd.get(), bytes, sizeof bytes)) > 0;)
-        text.append(bytes, static_cast<size_t>(n));
-    return text;
 }

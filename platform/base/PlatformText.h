@@ -39,10 +39,10 @@ constexpr UINT IDS_ANY_DISPLAY = 0xF222;
 
 // What a start says of the copy that runs already, and of the places it meets it in.
 constexpr UINT IDS_COPY_NO_LOCK_ANYWHERE = 0xF230;
-constexpr UINT IDS_COPY_NO_LOCK_MEETING_UNUSED = 0xF231;
-constexpr UINT IDS_COPY_MEETING_UNUSED = 0xF232;
+constexpr UINT IDS_COPY_LOCK_ELSEWHERE = 0xF231;
+constexpr UINT IDS_PLACE_REFUSED = 0xF232;
 constexpr UINT IDS_COPY_LOCK_SILENT = 0xF233;
-constexpr UINT IDS_COPY_ANOTHER_PROCESS = 0xF234;
+constexpr UINT IDS_COPY_OTHER_NAMES = 0xF234;
 constexpr UINT IDS_COPY_PROCESS = 0xF235;
 constexpr UINT IDS_COPY_CANNOT_BRING = 0xF236;
 constexpr UINT IDS_COPY_ON_OTHER_DISPLAY = 0xF237;
@@ -52,6 +52,13 @@ constexpr UINT IDS_PLACE_NOT_A_FOLDER = 0xF23A;
 constexpr UINT IDS_PLACE_OF_ANOTHER_USER = 0xF23B;
 constexpr UINT IDS_PLACE_OPEN_TO_OTHERS = 0xF23C;
 constexpr UINT IDS_PLACE_NOT_ABSOLUTE = 0xF23D;
+constexpr UINT IDS_LOCK_FOLDER_OPEN = 0xF23E;
+constexpr UINT IDS_LOCK_NAME_TAKEN = 0xF23F;
+// Why a settings file may have a name that no lookup of its path finds.
+constexpr UINT IDS_NAME_HARD_LINKS = 0xF225;
+constexpr UINT IDS_NAME_MOUNTED = 0xF226;
+constexpr UINT IDS_NAME_MIRRORED = 0xF227;
+constexpr UINT IDS_LOCK_FUSE = 0xF228;
 
 // Why a settings file is not used or not saved.
 constexpr UINT IDS_FILE_ROOT_OPEN = 0xF240;

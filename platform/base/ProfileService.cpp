@@ -24,6 +24,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -75,14 +76,17 @@ std::string resolvePath(const std::string& fileName)
 std::string identityPath(const std::string& fileName)
 {
     namespace fs = std::filesystem;
-    fs::path path = fs::path(resolvePath(fileName)).lexically_normal();
-    // The folder made canonical, then the file's own links followed one by one, as far as they
-    // go: also to a target that is not there yet, which a save would create.
+    // Never by its text: "link/.." is where the kernel's lookup goes, the folder that holds the
+    // link's target. The part of the folder that exists is resolved by the kernel; the rest,
+    // which holds no link yet, is made as written.
+    fs::path path = resolvePath(fileName);
     for (int links = 0;; ++links) {
         std::error_code error;
         const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
         if (!error)
             path = folder / path.filename();
+        // The file's own links are followed one by one, as far as they go: also to a target
+        // that is not there yet, which a save would create.
         struct stat st;
         char target[PATH_MAX];
         if (links == 40 || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -91,8 +95,24 @@ std::string identityPath(const std::string& fileName)
         if (length <= 0 || length == sizeof target)
             return path.lexically_normal().string();
         const fs::path next(std::string(target, static_cast<size_t>(length)));
-        path = (next.is_absolute() ? next : path.parent_path() / next).lexically_normal();
+        path = next.is_absolute() ? next : path.parent_path() / next;
     }
+}
+
+std::string otherNames(const std::string& identity)
+{
+    struct statx file;
+    if (::statx(AT_FDCWD, identity.c_str(), AT_SYMLINK_NOFOLLOW, STATX_NLINK, &file) == 0) {
+        if (file.stx_attributes_mask & file.stx_attributes & STATX_ATTR_MOUNT_ROOT)
+            return FormatText(IDS_NAME_MOUNTED);
+        if (S_ISREG(file.stx_mode) && file.stx_nlink > 1)
+            return FormatText(IDS_NAME_HARD_LINKS, {std::to_string(file.stx_nlink)});
+    }
+    const std::string folder = identity.substr(0, identity.find_last_of('/') + 1);
+    constexpr decltype(statfs::f_type) kFuse = 0x65735546;
+    if (struct statfs fs; ::statfs(folder.c_str(), &fs) == 0 && fs.f_type == kFuse)
+        return FormatText(IDS_NAME_MIRRORED);
+    return {};
 }
 
 namespace {

@@ -62,13 +62,17 @@ const std::optional<Failure>& writeFailure();
 
 // The path that fileName stands for.
 std::string resolvePath(const std::string& fileName);
-// The settings file that fileName stands for, the same for every spelling of its path: every
-// link followed, "." and ".." and repeated slashes gone. What belongs to a settings file, its
-// running copy and its save lock, is named after this.
+// The settings file that fileName stands for, the same for every spelling of its path: the
+// path as the kernel's lookup resolves it (every link followed, ".." after a link to the
+// link's target's folder), the part not made yet as a save would make it. What belongs to a
+// settings file, its running copy and its save lock, is named after this.
 std::string identityPath(const std::string& fileName);
 // A number for the settings file at an identity path, the same in every process and for every
 // path that leads to it, a bind mount's too, to name what belongs to the file.
 std::uint64_t fileKey(const std::string& identity);
+// Why the file at an identity path may have another name that no lookup of this one finds (a
+// hard link, a file mounted onto this name, a FUSE mirror); empty when none is seen.
+std::string otherNames(const std::string& identity);
 
 // The whole stored value, without the buffer limit of GetPrivateProfileStringA.
 std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName);

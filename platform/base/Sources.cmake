@@ -3,14 +3,20 @@
 set(tolvane_platform_base_sources
     ${CMAKE_CURRENT_LIST_DIR}/Accounts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommandInterpreter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CopyContact.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CopyListener.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CopyLock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CopySocket.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EndRequest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CWinAppProfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HandOver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IniEncoding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IniText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LockFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalClock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NumberText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PrivateFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProfileService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SingleCopy.cpp

@@ -66,9 +66,9 @@ RunningCopy::RunningCopy()
     if (!copy)
         return;
     // Called on the copy's listening thread. A proof holds only on the display it came from.
-    copy->onStart([](const std::string& display, const std::string& proof) {
-        FrontWindow::bringToFront(display == ownDisplay ? StartupProof::fromWord(proof)
-                                                        : StartupProof());
+    copy->onStart([](const HandOver::Request& start) {
+        FrontWindow::bringToFront(start.display == ownDisplay ? StartupProof::fromWord(start.proof)
+                                                              : StartupProof());
     });
     // A platform may offer the interface with no display behind it (offscreen).
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

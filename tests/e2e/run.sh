@@ -29,6 +29,8 @@ else
         one_copy_before_the_file_exists one_copy_where_no_lock_file_can_be \
         a_start_meets_a_copy_that_is_ending two_starts_at_once a_start_from_another_display \
         a_start_meets_a_stopped_copy meeting_place_made_by_another_user \
+        one_copy_for_look_alikes answers_nothing_holds_up end_signals_blocked_at_start \
+        one_copy_for_a_user_in_a_folder_not_listed \
         settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
         display_lost_with_an_unusable_settings_file display_lost_with_a_menu_or_box_open \

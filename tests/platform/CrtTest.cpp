@@ -149,6 +149,34 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// In a child: a program started with the requests blocked in its inherited signal mask (by a
+// service manager, a shell's trap, a parent's thread) still takes them, one that came before
+// the handlers were in too.
+TEST(EndRequest, SignalsBlockedInTheInheritedMaskAreRequests)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            sigaddset(&blocked, signal);
+        ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        ::raise(SIGTERM);
+        EndRequest::install();
+        int failures = EndRequest::count() != 1 ? 1 : 0;
+        int count = 1;
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT}) {
+            ::raise(signal);
+            failures += EndRequest::count() != ++count ? 10 : 0;
+        }
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // In a child, as the handlers stay for the process: a request that arrives while a thread
 // waits in a read or a write (of a pipe, a terminal) lets that call finish as if nothing had
 // come, as code that does not ask again after EINTR needs; the request is still counted.

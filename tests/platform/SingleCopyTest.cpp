@@ -1,23 +1,35 @@
 #include "platform/base/SingleCopy.h"
 #include "platform/base/Accounts.h"
+#include "platform/base/CopyContact.h"
+#include "platform/base/FileDescriptor.h"
+#include "platform/base/LockFile.h"
+#include "platform/base/PlatformText.h"
 #include "platform/base/ProfileService.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Seam.h"
 #include "tests/support/ScriptedSystemCalls.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -36,17 +48,6 @@ template <class Condition> bool eventually(Condition condition)
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Whether every thread of this process but this one and thread except sleeps in call.
-bool otherThreadsSleepIn(pid_t except, long call)
-{
-    for (auto& entry : fs::directory_iterator("/proc/self/task")) {
-        const pid_t tid = std::stoi(entry.path().filename());
-        if (tid != ::gettid() && tid != except && !sleepsIn(tid, call))
-            return false;
     }
     return true;
 }
@@ -72,6 +73,11 @@ TEST(ProfileIdentity, EverySpellingOfOneFileIsOneFile)
     fs::create_directories(top + "/home");
     fs::create_directory_symlink("../real", top + "/home/.config");
     fs::create_directories(top + "/elsewhere");
+    // ".." after a link goes to the folder of the link's target, as the kernel looks it up.
+    fs::create_directories(top + "/real/sub");
+    fs::create_directory_symlink("real/sub", top + "/inner");
+    fs::create_directories(top + "/linked_through");
+    fs::create_symlink("../inner/../Tolvane.INI", top + "/linked_through/Tolvane.INI");
     const std::string real = top + "/real/Tolvane.INI";
 
     struct Row {
@@ -93,6 +99,11 @@ TEST(ProfileIdentity, EverySpellingOfOneFileIsOneFile)
         {"a folder not made yet, spelled otherwise", top + "//new/./", top,
          top + "/new/Tolvane.INI"},
         {"another folder", top + "/elsewhere", top, top + "/elsewhere/Tolvane.INI"},
+        {"two dots after a linked folder", top + "/inner/..", top, real},
+        {"two dots after a linked folder, then a slash", top + "/inner/../", top, real},
+        {"the file a link with two dots after a link", top + "/linked_through", top, real},
+        {"a folder not made yet after two dots after a link", top + "/inner/../new", top,
+         top + "/real/new/Tolvane.INI"},
     };
     for (const Row& row : rows) {
         EnvGuard config("XDG_CONFIG_HOME", row.config);
@@ -115,22 +126,73 @@ TEST(ProfileIdentity, EverySpellingOfOneFileIsOneFile)
     }
 }
 
+// The same file under a name that no lookup of this one finds is said, since a copy started
+// through that name would not be kept out.
+TEST(ProfileIdentity, AnotherNameOfTheFileIsSaid)
+{
+    TempDir dir;
+    const std::string top = fs::canonical(dir.path()).string();
+    writeFile(top + "/Tolvane.INI", "[Merker]\n");
+    writeFile(top + "/Linked.INI", "[Merker]\n");
+    fs::create_hard_link(top + "/Linked.INI", top + "/Second.INI");
+    writeFile(top + "/Mounted.INI", "");
+    const bool mounted =
+        ::geteuid() == 0 &&
+        std::system(("mount --bind '" + top + "/Tolvane.INI' '" + top + "/Mounted.INI' 2>/dev/null")
+                        .c_str()) == 0;
+    struct Row {
+        const char* name;
+        std::string file;
+        std::string said;
+    } rows[] = {
+        {"a file of one name", top + "/Tolvane.INI", ""},
+        {"a file not made yet", top + "/Missing.INI", ""},
+        {"a hard link", top + "/Second.INI", FormatText(IDS_NAME_HARD_LINKS, {"2"})},
+        {"the other name of a hard link", top + "/Linked.INI",
+         FormatText(IDS_NAME_HARD_LINKS, {"2"})},
+        {"a file mounted onto the name (as root only)", top + "/Mounted.INI",
+         mounted ? FormatText(IDS_NAME_MOUNTED) : ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(profile::otherNames(row.file), row.said) << row.name;
+    if (mounted)
+        EXPECT_EQ(std::system(("umount '" + top + "/Mounted.INI'").c_str()), 0);
+}
+
 class SingleCopyTest : public ::testing::Test {
 protected:
     TempDir runtime;
     TempDir settings;
+    TempDir temporary;
     EnvGuard runtimeDir{"XDG_RUNTIME_DIR", runtime.path()};
+    EnvGuard tmpdir{"TMPDIR", temporary.path()};
     std::string file = settings.file("Tolvane.INI");
+
+    // The name of what belongs to the settings file in a meeting folder.
+    std::string named(const std::string& suffix) const
+    {
+        char key[17];
+        std::snprintf(
+            key, sizeof key, "%016llx",
+            static_cast<unsigned long long>(profile::fileKey(profile::identityPath(file))));
+        return std::string("tolvane-") + key + suffix;
+    }
 };
+
+const auto noStart = [](const HandOver::Request&) {};
 
 TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
 {
     std::atomic<int> starts = 0;
+    std::string display;
     {
         SingleCopy first("X display :1");
         ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-        first.onStart([&](const std::string&, const std::string&) { ++starts; });
-        SingleCopy second("X display :1");
+        first.onStart([&](const HandOver::Request& request) {
+            display = request.display;
+            ++starts;
+        });
+        SingleCopy second("X display :2");
         EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
         EXPECT_TRUE(eventually([&] { return starts == 1; }));
         SingleCopy otherFile("X display :1");
@@ -140,12 +202,13 @@ TEST_F(SingleCopyTest, ASecondStartIsTakenOverAndTheCopyToldOnce)
                   (std::set<std::string>{".Tolvane.INI.running", ".Wecker.INI.running"}));
     }
     EXPECT_EQ(starts, 1);
+    EXPECT_EQ(display, "X display :2") << "the request was not handed over whole";
     EXPECT_TRUE(namesIn(runtime.path()).empty()) << "left behind";
     EXPECT_TRUE(namesIn(settings.path()).empty()) << "left behind";
 }
 
 // What a start hands over reaches the copy as it was sent: its display and its proof, also for
-// a start that came before the copy's window was up.
+// a start that came before the copy's window was up; nothing in a value ends its field.
 TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
 {
     struct Row {
@@ -158,10 +221,9 @@ TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
         {"no proof", "X display :1", "", "X display :1", ""},
         {"a proof", "X display :1", "DESKTOP_STARTUP_ID=a_TIME5", "X display :1",
          "DESKTOP_STARTUP_ID=a_TIME5"},
-        // Without a proof, what follows a tab of the display's is read as one, and means nothing.
-        {"a display with a tab", "X display :1\tx", "", "X display :1", "x"},
         {"a display with a tab, and a proof", "X display :1\tx", "XDG_ACTIVATION_TOKEN=t",
-         "X display :1\tx", "XDG_ACTIVATION_TOKEN=t"},
+         "X display :1 x", "XDG_ACTIVATION_TOKEN=t"},
+        {"a proof with a tab", "X display :1", "a\tproof=b", "X display :1", "a proof=b"},
     };
     for (const Row& row : rows) {
         for (const bool windowUp : {true, false}) {
@@ -169,9 +231,9 @@ TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
             ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run) << row.name;
             std::mutex mutex;
             std::vector<std::pair<std::string, std::string>> got;
-            const auto record = [&](const std::string& display, const std::string& proof) {
+            const auto record = [&](const HandOver::Request& start) {
                 const std::lock_guard<std::mutex> guard(mutex);
-                got.emplace_back(display, proof);
+                got.emplace_back(start.display, start.proof);
             };
             if (windowUp)
                 first.onStart(record);
@@ -179,9 +241,8 @@ TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
                 SingleCopy second(row.display, row.proof);
                 EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver) << row.name;
             });
-            // A start that comes before the window waits for it; one that comes after is told at
-            // once: delivered once with its line either way, so the pause only makes the first
-            // order the usual one.
+            // Delivered once with its request either way; the pause only makes the early order
+            // the usual one.
             if (!windowUp) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 first.onStart(record);
@@ -205,9 +266,9 @@ TEST_F(SingleCopyTest, AStartInAnotherEnvironmentMeetsTheCopy)
 {
     SingleCopy first("X display :1");
     ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-    first.onStart([](const std::string&, const std::string&) {});
-    TempDir temporary;
-    EnvGuard tmpdir("TMPDIR", temporary.path());
+    first.onStart(noStart);
+    TempDir elsewhereTemporary;
+    EnvGuard otherTmpdir("TMPDIR", elsewhereTemporary.path());
     const std::string open = runtime.file("open");
     fs::create_directory(open);
     ::chmod(open.c_str(), 0755);
@@ -220,7 +281,6 @@ TEST_F(SingleCopyTest, AStartInAnotherEnvironmentMeetsTheCopy)
     }
 }
 
-// A start that comes before the window is up is not lost: the window hears of it once it is.
 // A start that comes before the copy's window is up waits for it: it is taken over once the
 // window is up, or runs itself when the copy ends without one.
 TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
@@ -230,19 +290,14 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
         SingleCopy first("X display :1");
         ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
         std::optional<SingleCopy::Outcome> outcome;
-        std::atomic<pid_t> asking = 0;
         std::thread start([&] {
-            asking = ::gettid();
             SingleCopy second("X display :1");
             outcome = second.claim(file);
         });
-        // The start waits for its answer, and the copy's own thread, which has taken the
-        // question, for the next: the start is held until the window is up.
-        ASSERT_TRUE(eventually([&] { return asking != 0 && sleepsIn(asking, SYS_poll); }));
-        ASSERT_TRUE(eventually([&] { return otherThreadsSleepIn(asking, SYS_poll); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         int starts = 0;
         if (windowComesUp)
-            first.onStart([&](const std::string&, const std::string&) { ++starts; });
+            first.onStart([&](const HandOver::Request&) { ++starts; });
         else
             first.release();
         start.join();
@@ -253,24 +308,30 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
     }
 }
 
-// A copy that is ending takes no start over; the start waits for it to let go, then runs.
+// A copy that is ending takes no start over, whether its window was up or not; the start
+// waits for it to let go, then runs.
 TEST_F(SingleCopyTest, AStartMeetingAnEndingCopyRunsOnceItHasLetGo)
 {
-    SingleCopy first("X display :1");
-    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-    first.announceEnding();
-    std::atomic<bool> lettingGo = false;
-    const pid_t starting = ::gettid();
-    std::thread ending([&] {
-        // Once the start has been told the copy is ending, it sleeps before it asks again.
-        EXPECT_TRUE(eventually([&] { return sleepsIn(starting, SYS_clock_nanosleep); }));
-        lettingGo = true;
-        first.release();
-    });
-    SingleCopy second("X display :1");
-    EXPECT_EQ(second.claim(file), SingleCopy::Outcome::Run);
-    EXPECT_TRUE(lettingGo) << "ran beside a copy that had not let go";
-    ending.join();
+    for (const bool windowWasUp : {true, false}) {
+        SCOPED_TRACE(windowWasUp ? "the window was up" : "no window yet");
+        SingleCopy first("X display :1");
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+        std::atomic<int> starts = 0;
+        if (windowWasUp)
+            first.onStart([&](const HandOver::Request&) { ++starts; });
+        first.announceEnding();
+        std::atomic<bool> lettingGo = false;
+        std::thread ending([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lettingGo = true;
+            first.release();
+        });
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::Run);
+        EXPECT_TRUE(lettingGo) << "ran beside a copy that had not let go";
+        EXPECT_EQ(starts, 0);
+        ending.join();
+    }
 }
 
 // A copy whose display has hung up lets go at once, though its window's thread is busy.
@@ -280,7 +341,7 @@ TEST_F(SingleCopyTest, ACopyWhoseDisplayHungUpLetsGoAtOnce)
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     SingleCopy first("X display :1");
     ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-    first.onStart([](const std::string&, const std::string&) {});
+    first.onStart(noStart);
     first.endOnHangUp(pair[0]);
     SingleCopy second("X display :1");
     EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver) << "while the display is up";
@@ -293,9 +354,29 @@ TEST_F(SingleCopyTest, ACopyWhoseDisplayHungUpLetsGoAtOnce)
     EXPECT_TRUE(namesIn(runtime.path()).empty());
 }
 
-// A meeting place that others made or can use is not used; a lock beside the settings file
-// still keeps a second copy from running, and goes with the copy.
-TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheLockAloneKeepsOneCopy)
+// A socket that a killed copy left at the name is replaced by the next copy's.
+TEST_F(SingleCopyTest, ASocketLeftByAKilledCopyIsReplaced)
+{
+    const std::string left = runtime.file(named(".socket"));
+    {
+        const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(left.size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, left.c_str());
+        ASSERT_EQ(::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart(noStart);
+    SingleCopy second("X display :1");
+    EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
+}
+
+// A meeting place that another user has, or others can use, is not used: the copy listens
+// in a private one, which its lock names, and a second start in the same environment is
+// taken over all the same; the refused place keeps nothing of it.
+TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheCopyListensInOneOfItsOwn)
 {
     const std::string open = runtime.file("open");
     fs::create_directory(open);
@@ -305,29 +386,51 @@ TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheLockAloneKeepsOneCopy)
     const std::string others = runtime.file("others");
     fs::create_directory(others);
     ::chmod(others.c_str(), 0700);
+    const std::string ownInTmp = temporary.file("tolvane-" + std::to_string(::geteuid()));
     const bool root = ::geteuid() == 0;
     if (root) [[maybe_unused]]
         const int given = ::chown(others.c_str(), 65534, 65534);
     struct Row {
         const char* name;
-        std::string runtimeDir;
+        std::optional<std::string> runtimeDir;
+        std::string refused; // the place that must keep nothing
+        std::string named;   // as the line names it
+        std::function<void()> make;
     } rows[] = {
-        {"a runtime folder others can use", open},
-        {"a runtime folder that is a link", linked},
-        {"a relative runtime folder", "run/user"},
-        {"a runtime folder of another user's (as root only)", root ? others : open},
+        {"a runtime folder others can use", open, open, open, [] {}},
+        {"a runtime folder that is a link", linked, runtime.path(), linked, [] {}},
+        {"a relative runtime folder", "run/user", open, "run/user", [] {}},
+        {"a runtime folder of another user's (as root only)", root ? others : open,
+         root ? others : open, root ? others : open, [] {}},
+        {"no runtime folder, and TMPDIR's folder another user's (as root only)", std::nullopt,
+         ownInTmp, ownInTmp,
+         [&] {
+             fs::create_directory(ownInTmp);
+             ::chmod(ownInTmp.c_str(), 0700);
+             if (root) [[maybe_unused]]
+                 const int given = ::chown(ownInTmp.c_str(), 65534, 65534);
+             else
+                 ::chmod(ownInTmp.c_str(), 0755);
+         }},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.make();
         EnvGuard place("XDG_RUNTIME_DIR", row.runtimeDir);
+        ::testing::internal::CaptureStderr();
         SingleCopy first("X display :1");
-        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run) << row.name;
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string refusal = FormatText(IDS_PLACE_REFUSED, {row.named, "\x01"});
+        EXPECT_NE(said.find(refusal.substr(0, refusal.find('\x01'))), std::string::npos) << said;
+        first.onStart(noStart);
         SingleCopy second("X display :1");
-        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::Refused) << row.name;
-        EXPECT_EQ(namesIn(settings.path()), std::set<std::string>{".Tolvane.INI.running"})
-            << row.name;
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
+        EXPECT_EQ(namesIn(settings.path()), std::set<std::string>{".Tolvane.INI.running"});
+        EXPECT_FALSE(namesIn(row.refused).count(named(".socket"))) << "listens where others can";
         first.release();
-        EXPECT_TRUE(namesIn(settings.path()).empty()) << row.name;
-        EXPECT_EQ(namesIn(open), std::set<std::string>{}) << row.name;
+        EXPECT_TRUE(namesIn(settings.path()).empty());
+        EXPECT_EQ(namesIn(open), std::set<std::string>{});
     }
 }
 
@@ -337,68 +440,154 @@ public:
     bool groupIsPrivate(gid_t) override { return false; }
 };
 
-// A settings folder whose lock file others could take first or remove, or that takes none, is
-// locked itself: a second start is kept out all the same, in this environment or another, and
-// nothing is left in the folder.
-TEST_F(SingleCopyTest, AFolderThatCannotKeepALockFileIsLockedItself)
+// The kernel of a settings folder on a file system that locks nothing (an NFS home without
+// its lock daemon), while the meeting folder locks as usual.
+class NoLocksIn : public ScriptedSystemCalls {
+public:
+    explicit NoLocksIn(std::string folder) : m_folder(std::move(folder)) {}
+    int flock(int fd, int operation) override
+    {
+        char path[4096];
+        const ssize_t n =
+            ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+        if (n > 0 && std::string(path, static_cast<size_t>(n)).starts_with(m_folder + "/")) {
+            errno = ENOLCK;
+            return -1;
+        }
+        return ScriptedSystemCalls::flock(fd, operation);
+    }
+
+private:
+    std::string m_folder;
+};
+
+// The lock lies beside the settings file where only the user can take it there: a private
+// folder, or a sticky one. Where others could remove it, or the folder keeps no lock file
+// (read-only, another user has the name, no locks), it lies in the meeting folder, a line
+// says that only starts meeting there are kept out, and nothing is left in the settings folder.
+TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
 {
     const bool root = ::geteuid() == 0;
+    const std::string folder = fs::canonical(settings.path()).string();
+    SharedGroups shared;
+    NoLocksIn noLocks(folder);
     struct Row {
         const char* name;
         bool needsRoot;
+        bool beside;
         std::function<void()> make;
+        std::function<void()> unmake;
     } rows[] = {
-        {"a folder others in its group can write", false,
-         [&] { ::chmod(settings.path().c_str(), 0770); }},
-        {"a read-only folder", false,
+        {"a private folder", false, true, [] {}, [] {}},
+        {"a sticky folder anyone can write", false, true, [&] { ::chmod(folder.c_str(), 01777); },
+         [] {}},
+        {"a folder others in its group can write", false, false,
+         [&] { ::chmod(folder.c_str(), 0770); }, [] {}},
+        {"a read-only folder", false, false,
          [&] {
              if (root)
-                 ASSERT_EQ(
-                     std::system(("mount --bind '" + settings.path() + "' '" + settings.path() +
-                                  "' && mount -o remount,bind,ro '" + settings.path() + "'")
-                                     .c_str()),
-                     0);
+                 ASSERT_EQ(std::system(("mount --bind '" + folder + "' '" + folder +
+                                        "' && mount -o remount,bind,ro '" + folder + "'")
+                                           .c_str()),
+                           0);
              else
-                 ::chmod(settings.path().c_str(), 0500);
-         }},
-        {"a sticky folder where another user took the lock's name", true,
+                 ::chmod(folder.c_str(), 0500);
+         },
          [&] {
-             ::chmod(settings.path().c_str(), 01777);
-             writeFile(settings.file(".Tolvane.INI.running"), "");
-             ASSERT_EQ(::chown(settings.file(".Tolvane.INI.running").c_str(), 65534, 65534), 0);
+             if (root)
+                 EXPECT_EQ(std::system(("umount '" + folder + "'").c_str()), 0);
          }},
+        {"a sticky folder where another user has the lock's name", true, false,
+         [&] {
+             ::chmod(folder.c_str(), 01777);
+             writeFile(folder + "/.Tolvane.INI.running", "");
+             ASSERT_EQ(::chown((folder + "/.Tolvane.INI.running").c_str(), 65534, 65534), 0);
+         },
+         [&] { fs::remove(folder + "/.Tolvane.INI.running"); }},
+        {"a file system that locks nothing", false, false, [] {}, [] {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.needsRoot && !root)
             continue;
         row.make();
-        SharedGroups shared;
         std::optional<ScopedSeam<Accounts>> groups;
-        if (row.name == rows[0].name)
+        if (std::string(row.name) == "a folder others in its group can write")
             groups.emplace(shared);
-        const std::set<std::string> before = namesIn(settings.path());
+        std::optional<ScopedSeam<SystemCalls>> kernel;
+        if (std::string(row.name) == "a file system that locks nothing")
+            kernel.emplace(noLocks);
+        const std::set<std::string> before = namesIn(folder);
         {
+            ::testing::internal::CaptureStderr();
             SingleCopy first("X display :1");
             ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-            first.onStart([](const std::string&, const std::string&) {});
-            EXPECT_EQ(namesIn(settings.path()), before) << "a lock file where it is not safe";
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            first.onStart(noStart);
+            const std::string beside = ".Tolvane.INI.running";
+            EXPECT_EQ(namesIn(folder).count(beside) && !before.count(beside), row.beside);
+            EXPECT_EQ(namesIn(runtime.path()).count(named(".running")) == 1, !row.beside);
+            EXPECT_EQ(said.find("only for starts that meet in " + runtime.path()) !=
+                          std::string::npos,
+                      !row.beside)
+                << said;
             SingleCopy second("X display :1");
             EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
-            if (row.name == rows[1].name) { // once: the wait for an unreachable copy is long
-                EnvGuard elsewhere("XDG_RUNTIME_DIR", std::nullopt);
-                TempDir temporary;
-                EnvGuard tmpdir("TMPDIR", temporary.path());
-                SingleCopy third("X display :1");
-                EXPECT_EQ(third.claim(file), SingleCopy::Outcome::Refused);
-            }
         }
-        if (root && row.name == rows[1].name) {
-            EXPECT_EQ(std::system(("umount '" + settings.path() + "'").c_str()), 0);
-        }
-        ::chmod(settings.path().c_str(), 0700);
-        fs::remove(settings.file(".Tolvane.INI.running"));
+        EXPECT_EQ(namesIn(folder), before) << "left behind";
+        EXPECT_EQ(namesIn(runtime.path()), std::set<std::string>{}) << "left behind";
+        row.unmake();
+        ::chmod(folder.c_str(), 0700);
     }
+}
+
+// Through a FUSE mirror of the settings folder, whose locks are its own, the lock lies in the
+// meeting folder: the copy there neither writes over nor removes the lock of a copy started
+// through the folder itself. As root with bindfs only.
+TEST_F(SingleCopyTest, ACopyThroughAMirrorLeavesTheOtherCopysLockAlone)
+{
+    const std::string mirror = temporary.file("mirror");
+    fs::create_directory(mirror);
+    if (::geteuid() != 0 ||
+        std::system(("bindfs '" + settings.path() + "' '" + mirror + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no bindfs mount here";
+    {
+        SingleCopy first("X display :1");
+        ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+        first.onStart(noStart);
+        const std::string held = readFile(settings.file(".Tolvane.INI.running"));
+        ::testing::internal::CaptureStderr();
+        {
+            SingleCopy mirrored("X display :1");
+            EXPECT_EQ(mirrored.claim(mirror + "/Tolvane.INI"), SingleCopy::Outcome::Run);
+            EXPECT_EQ(readFile(settings.file(".Tolvane.INI.running")), held);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(FormatText(IDS_NAME_MIRRORED)), std::string::npos) << said;
+        EXPECT_NE(said.find(FormatText(IDS_LOCK_FUSE)), std::string::npos) << said;
+        EXPECT_EQ(readFile(settings.file(".Tolvane.INI.running")), held) << "the lock went";
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
+    }
+    EXPECT_EQ(std::system(("umount '" + mirror + "'").c_str()), 0);
+}
+
+// A lock file that others could open is no lock of ours: they could hold it. It is made anew,
+// so a flock on the old one keeps nothing out.
+TEST(LockFile, ALeftoverThatOthersCouldOpenIsMadeAnew)
+{
+    TempDir dir;
+    const std::string name = ".Tolvane.INI.running";
+    writeFile(dir.file(name), "");
+    ::chmod(dir.file(name).c_str(), 0644);
+    const FileDescriptor theirs(::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
+    const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    LockFile lock;
+    EXPECT_EQ(lock.tryLock(folder.get(), name), LockFile::Result::Held);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Where the file system locks nothing, the lock file that could not be locked goes again: the
@@ -411,8 +600,11 @@ TEST_F(SingleCopyTest, WhereNothingCanBeLockedNoLockFileStays)
     kernel.fail("flock", ENOLCK);
     ScopedSeam<SystemCalls> seam(kernel);
     {
+        ::testing::internal::CaptureStderr();
         SingleCopy copy("X display :1");
         EXPECT_EQ(copy.claim(file), SingleCopy::Outcome::Run);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("nothing keeps a second copy"),
+                  std::string::npos);
         EXPECT_EQ(namesIn(settings.path()), before);
     }
     EXPECT_EQ(namesIn(settings.path()), before);
@@ -422,17 +614,16 @@ TEST_F(SingleCopyTest, WhereNothingCanBeLockedNoLockFileStays)
 }
 
 // Without a runtime folder, the copies meet in a folder of the user's own that they make in
-// TMPDIR; one that is there already but open to others is refused.
+// TMPDIR; one that is there already but open to others is refused, and the copy listens in
+// one of its own that nobody could have named first, which goes with it.
 TEST_F(SingleCopyTest, WithoutARuntimeFolderTheyMeetInAPrivateFolderOfTheirOwn)
 {
     EnvGuard place("XDG_RUNTIME_DIR", std::nullopt);
-    TempDir temporary;
-    EnvGuard tmpdir("TMPDIR", temporary.path());
     const std::string own = temporary.file("tolvane-" + std::to_string(::geteuid()));
     {
         SingleCopy first("X display :1");
         ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
-        first.onStart([](const std::string&, const std::string&) {});
+        first.onStart(noStart);
         struct stat st;
         ASSERT_EQ(::lstat(own.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -443,8 +634,135 @@ TEST_F(SingleCopyTest, WithoutARuntimeFolderTheyMeetInAPrivateFolderOfTheirOwn)
     ::chmod(own.c_str(), 0777);
     SingleCopy first("X display :1");
     ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart(noStart);
     EXPECT_EQ(namesIn(own), std::set<std::string>{});
     EXPECT_EQ(namesIn(settings.path()), std::set<std::string>{".Tolvane.INI.running"});
+    SingleCopy second("X display :1");
+    EXPECT_EQ(second.claim(file), SingleCopy::Outcome::HandedOver);
+}
+
+// Connections of the same user that say nothing, say half a line, or come in a flood, keep
+// no start from its answer.
+TEST_F(SingleCopyTest, ConnectionsThatSayNothingHoldNoStartUp)
+{
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart(noStart);
+    const std::string socket = runtime.file(named(".socket"));
+    std::vector<FileDescriptor> others;
+    for (int i = 0; i < 200; ++i) {
+        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        ASSERT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                  0);
+        if (i % 3 == 1)
+            ASSERT_EQ(::send(fd.get(), "display=", 8, 0), 8);
+        others.push_back(std::move(fd));
+    }
+    for (int i = 0; i < 3; ++i) {
+        SingleCopy start("X display :1");
+        EXPECT_EQ(start.claim(file), SingleCopy::Outcome::HandedOver) << "start " << i;
+    }
+}
+
+// Only the user's own processes are answered, and only the user's own copy is believed: a
+// connection of another user's gets no answer, and a socket that another user listens on is
+// none of a copy's. As root only, which can be another user.
+TEST_F(SingleCopyTest, AnotherUserIsNeitherAnsweredNorBelieved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    std::atomic<int> starts = 0;
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart([&](const HandOver::Request&) { ++starts; });
+    const std::string socket = runtime.file(named(".socket"));
+    // So that the other user can reach the socket.
+    ::chmod(runtime.path().c_str(), 0711);
+    ::chmod(socket.c_str(), 0777);
+    const pid_t asker = ::fork();
+    ASSERT_GE(asker, 0);
+    if (asker == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(100);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(101);
+        const std::string request = HandOver::request({"X display :1"}) + "\n";
+        [[maybe_unused]] const ssize_t sent =
+            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        pollfd answer = {fd, POLLIN, 0};
+        char byte;
+        // Closed unanswered, or silent: either is no answer.
+        ::_exit(::poll(&answer, 1, 2000) == 1 && ::read(fd, &byte, 1) == 1 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(asker, &status, 0), asker);
+    ::chmod(runtime.path().c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "another user was answered, or could not ask: " << status;
+    EXPECT_EQ(starts, 0);
+
+    // A listener that another user's process holds, in the user's own folder.
+    const std::string foreign = runtime.file("foreign.socket");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t listener = ::fork();
+    ASSERT_GE(listener, 0);
+    if (listener == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, foreign.c_str());
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(100);
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], "", 1);
+        const std::string taken = HandOver::reply({true, "1", "X display :1"}) + "\n";
+        for (;;) {
+            const int peer = ::accept(fd, nullptr, nullptr);
+            [[maybe_unused]] const ssize_t sent = ::write(peer, taken.data(), taken.size());
+        }
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    HandOver::Reply reply;
+    EXPECT_EQ(CopyContact::ask(foreign, {"X display :1"}, std::chrono::seconds(2), reply),
+              CopyContact::Answer::NoSocket);
+    ::kill(listener, SIGKILL);
+    ::waitpid(listener, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// The copy's own lock never holds up its own save: the save tries its lock once, in every
+// kind of folder and with or without a runtime folder.
+TEST_F(SingleCopyTest, TheCopysSaveDoesNotWaitForItsOwnLock)
+{
+    for (const bool withRuntime : {true, false}) {
+        for (const mode_t mode : {0700, 0500}) {
+            SCOPED_TRACE(std::string(withRuntime ? "a runtime folder" : "none") + ", folder mode " +
+                         std::to_string(mode));
+            EnvGuard place("XDG_RUNTIME_DIR",
+                           withRuntime ? std::optional<std::string>(runtime.path()) : std::nullopt);
+            writeFile(file, "[Merker]\n");
+            SingleCopy copy("X display :1");
+            ASSERT_EQ(copy.claim(file), SingleCopy::Outcome::Run);
+            ::chmod(settings.path().c_str(), mode);
+            ScriptedSystemCalls kernel;
+            {
+                ScopedSeam<SystemCalls> seam(kernel);
+                profile::WriteBatch batch(file);
+            }
+            ::chmod(settings.path().c_str(), 0700);
+            EXPECT_LE(std::count(kernel.calls.begin(), kernel.calls.end(), "flock"), 1);
+        }
+    }
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(RunningCopyTest, AStartOnTheSameDisplayIsTakenOverQuietlyAndFromAnotherIt
         std::atomic<int> starts = 0;
         SingleCopy running(row.running);
         ASSERT_EQ(running.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
-        running.onStart([&](const std::string&, const std::string&) { ++starts; });
+        running.onStart([&](const HandOver::Request&) { ++starts; });
         EnvGuard x11("DISPLAY", row.x11);
         EnvGuard waylandDisplay("WAYLAND_DISPLAY", row.wayland);
         ::testing::internal::CaptureStderr();
@@ -134,9 +134,9 @@ TEST_F(RunningCopyTest, AStartHandsOverItsLaunchersProof)
         ASSERT_EQ(running.claim(profile::identityPath(file)), SingleCopy::Outcome::Run);
         std::mutex mutex;
         std::optional<std::pair<std::string, std::string>> got;
-        running.onStart([&](const std::string& display, const std::string& proof) {
+        running.onStart([&](const HandOver::Request& start) {
             const std::lock_guard<std::mutex> guard(mutex);
-            got.emplace(display, proof);
+            got.emplace(start.display, start.proof);
         });
         EnvGuard id("DESKTOP_STARTUP_ID", row.startupId);
         EnvGuard token("XDG_ACTIVATION_TOKEN", row.token);
@@ -174,10 +174,7 @@ TEST_F(RunningCopyTest, TheFirstStartRunsAndAnEndingCopyLetsTheNextRunOnceItHasG
     });
     // Told that the copy is ending, the start sleeps before it asks again.
     EXPECT_TRUE(waitFor(
-        [&] {
-            return starting != 0 &&
-                   testing_support::sleepsIn(starting, SYS_clock_nanosleep);
-        },
+        [&] { return starting != 0 && testing_support::sleepsIn(starting, SYS_clock_nanosleep); },
         10000));
     EXPECT_FALSE(claimed) << "a start ran beside an ending copy";
     RunningCopy::end();

@@ -363,8 +363,8 @@ case_a_start_meets_a_stopped_copy() {
 program_gone_pid() { ! kill -0 "$1" 2>/dev/null; }
 one_has_ended() { program_gone_pid "$1" || program_gone_pid "$2"; }
 
-# A meeting place that another user made is not used: one line says so, and a lock beside the
-# settings file still keeps a second copy out, which says so and ends with status 1.
+# A meeting place that another user has is not used: one line says so, the copy listens in a
+# private folder of its own, which its lock names, and a second start hands over to it.
 case_meeting_place_made_by_another_user() {
     [ "$(id -u)" = 0 ] || skip "only root can act as another user"
     local how main status place
@@ -384,15 +384,17 @@ case_meeting_place_made_by_another_user() {
             wait_exit $app || fail "$how: Escape did not end the first copy"
             place=$(dirname "$holder_socket")
             [ "$(dirname "$place")" = "$work/tmp" ] || fail "$how: the copy met others in $place"
-            mkdir -p -m 700 "$place" && chown 65534 "$place"
+            chown 65534 "$place"
             launch env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program" ;;
         esac
         main=$(window Tolvane) || fail "$how: no window"
         grep -q "is not used to meet other copies" "$work/stdout" || fail "$how: no line said why"
+        copy_listens $app
+        [ "$(stat -c %u "$(dirname "$holder_socket")")" = "$(id -u)" ] ||
+            fail "$how: it listens in a folder of another user's"
         env XDG_CONFIG_HOME="$work" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" "$program" >"$work/second" 2>&1
         status=$?
-        [ $status = 1 ] || fail "$how: the second start ended with status $status"
-        grep -q "already running for" "$work/second" || fail "$how: it did not say why: $(cat "$work/second")"
+        [ $status = 0 ] || fail "$how: the second start ended with status $status: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
         keys "$main" Escape
         wait_exit $app || fail "$how: Escape did not end the program"
@@ -401,39 +403,183 @@ case_meeting_place_made_by_another_user() {
     true
 }
 
-# Where no lock file can be kept beside the settings (a read-only folder; a sticky folder where
-# another user took the lock's name first), the folder itself keeps a second copy out, also
-# one that starts in another environment and cannot reach the first.
+# Where no lock file can be kept safely beside the settings (a read-only folder, a sticky
+# folder where another user took the lock's name, a folder others in a group can write), the
+# lock lies in the meeting folder and a line says that only starts meeting there are kept
+# out; a start there hands over, and another user who holds a lock on the settings folder
+# keeps nobody out.
 case_one_copy_where_no_lock_file_can_be() {
     [ "$(id -u)" = 0 ] || skip "only root can mount and act as another user"
-    local how main status folder
-    mkdir -m 700 "$work/runtime"
-    for how in read_only lock_name_taken; do
+    local how main status folder holder
+    mkdir -m 700 "$work/runtime" "$work/meet"
+    getent group tolv33g >/dev/null || groupadd tolv33g
+    id tolv33m >/dev/null 2>&1 || useradd -M -N -G tolv33g tolv33m
+    for how in read_only lock_name_taken group_writable; do
         folder=$work/$how
         mkdir -p "$folder"
         printf '[Merker]\nHour=7\n' >"$folder/Tolvane.INI"
         case $how in
         read_only)
-            mount --bind "$folder" "$folder" && mounts+=("$folder") &&
+            chmod 755 "$folder" && mount --bind "$folder" "$folder" && mounts+=("$folder") &&
                 mount -o remount,bind,ro "$folder" || skip "no mounts here" ;;
         lock_name_taken)
             chmod 1777 "$folder" && : >"$folder/.Tolvane.INI.running" &&
                 chown 65534 "$folder/.Tolvane.INI.running" ;;
+        group_writable)
+            chgrp tolv33g "$folder" && chmod 775 "$folder" ;;
         esac
-        config=$folder launch
-        main=$(window Tolvane) || fail "$how: no window"
-        env XDG_CONFIG_HOME="$folder" XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/second" 2>&1
-        status=$?
-        [ $status = 1 ] || fail "$how: a start in another environment ended with status $status"
-        windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
-        env XDG_CONFIG_HOME="$folder" "$program" >"$work/second" 2>&1 ||
+        chmod 711 "$work"
+        setpriv --reuid=65534 --regid=65534 --clear-groups \
+            sh -c 'exec 9<"$0" && flock -x 9 && exec sleep 100' "$folder" &
+        holder=$!
+        wait_for 5 sh -c '! flock -n "$0" true' "$folder" || fail "$how: the other user's lock was not taken"
+        config=$folder launch env XDG_RUNTIME_DIR="$work/meet" "$program"
+        main=$(window Tolvane) || fail "$how: no window, with another user's lock on the folder"
+        grep -q "only for starts that meet in $work/meet\.$" "$work/stdout" ||
+            fail "$how: no line said what is kept out"
+        [ -e "$folder/.Tolvane.INI.running" ] && [ $how != lock_name_taken ] &&
+            fail "$how: a lock file where others could take it"
+        env XDG_CONFIG_HOME="$folder" XDG_RUNTIME_DIR="$work/meet" "$program" >"$work/second" 2>&1 ||
             fail "$how: a start in the same environment ended with status $?: $(cat "$work/second")"
         windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
+        kill $holder
+        chmod 700 "$work"
         kill -TERM $app
-        wait_exit $app 5 "$([ $how = read_only ] && echo 1 || echo 0)" || fail "$how: it did not end"
+        # The settings cannot be saved there: read-only, or open to others.
+        wait_exit $app 5 "$([ $how = lock_name_taken ] && echo 0 || echo 1)" || fail "$how: it did not end"
     done
     [ "$(stat -c %u "$work/lock_name_taken/.Tolvane.INI.running")" = 65534 ] ||
         fail "the other user's file was touched"
+}
+
+# The same settings file under names that look different: ".." after a link is where the
+# kernel goes, and is one file with the copy; a name that no lookup finds (a hard link, a file
+# mounted onto another name, a FUSE mirror of the folder) is never a second copy unsaid.
+case_one_copy_for_look_alikes() {
+    mkdir -p "$work/deep/sub" "$work/deep/cfg" "$work/a" "$work/b" "$work/c"
+    ln -s "$work/deep/sub" "$work/link"
+    local how main first second
+    for how in link_dotdot_first link_dotdot_second; do
+        case $how in
+        link_dotdot_first) first=$work/link/../cfg second=$work/deep/cfg ;;
+        link_dotdot_second) first=$work/deep/cfg second=$work/link/../cfg ;;
+        esac
+        config=$first launch
+        main=$(window Tolvane) || fail "$how: no window"
+        env XDG_CONFIG_HOME="$second" "$program" >"$work/second" 2>&1 ||
+            fail "$how: the second start ended with status $?: $(cat "$work/second")"
+        windows_are Tolvane 1 || fail "$how: $(windows_named Tolvane) windows"
+        [ -e "$work/cfg" ] && fail "$how: a folder $work/cfg was made"
+        keys "$main" Escape
+        wait_exit $app || fail "$how: Escape did not end the program"
+    done
+    printf '[Merker]\nHour=7\n' >"$work/a/Tolvane.INI"
+    ln "$work/a/Tolvane.INI" "$work/b/Tolvane.INI"
+    : >"$work/c/Tolvane.INI"
+    local names=(hard_link)
+    mount --bind "$work/a/Tolvane.INI" "$work/c/Tolvane.INI" 2>/dev/null && mounts+=("$work/c/Tolvane.INI") &&
+        names+=(mounted_file)
+    mkdir "$work/m"
+    command -v bindfs >/dev/null && bindfs "$work/a" "$work/m" 2>/dev/null && mounts+=("$work/m") &&
+        names+=(fuse_mirror)
+    config=$work/a launch
+    main=$(window Tolvane) || fail "no window"
+    local firstApp=$app status
+    for how in "${names[@]}"; do
+        case $how in
+        hard_link) second=$work/b ;;
+        mounted_file) second=$work/c ;;
+        fuse_mirror) second=$work/m ;;
+        esac
+        out=$work/second config=$second launch
+        wait_for 20 sh -c '! kill -0 "$0" 2>/dev/null || [ "$(xdotool search --onlyvisible --name "^Tolvane\$" | wc -l)" = 2 ]' $app ||
+            fail "$how: the second start neither ended nor showed a window"
+        if kill -0 $app 2>/dev/null; then
+            grep -q "may also be reached under another name" "$work/second" ||
+                fail "$how: a second copy runs, and nothing said so: $(cat "$work/second")"
+            kill -TERM $app
+            # A file mounted onto its name cannot be replaced: the save fails.
+            out=$work/second wait_exit $app 10 "$([ $how = mounted_file ] && echo 1 || echo 0)" ||
+                fail "$how: the second copy did not end"
+            [ -e "$work/a/.Tolvane.INI.running" ] || fail "$how: the second copy took the first one's lock away"
+        else
+            wait $app
+            status=$?
+            [ $status = 0 ] || fail "$how: the second start ended with status $status"
+        fi
+    done
+    app=$firstApp
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# For a user who is not root, whom folder permissions bind: a settings folder that can be
+# written but not listed (mode 0300) keeps the lock beside the file, and a start in another
+# environment hands over to the copy.
+case_one_copy_for_a_user_in_a_folder_not_listed() {
+    [ "$(id -u)" = 0 ] || skip "only root can act as another user"
+    id tolv33u >/dev/null 2>&1 || useradd -M -N tolv33u || skip "no user could be made"
+    local main status as=(setpriv --reuid=tolv33u --regid="$(id -g tolv33u)" --clear-groups)
+    chmod 711 "$work"
+    mkdir -m 700 "$work/runtime" "$work/tmp" && mkdir "$work/u" &&
+        printf '[Merker]\nHour=7\n' >"$work/u/Tolvane.INI" &&
+        chown tolv33u "$work/runtime" "$work/tmp" "$work/u" "$work/u/Tolvane.INI" && chmod 300 "$work/u"
+    launch "${as[@]}" env XDG_CONFIG_HOME="$work/u" XDG_RUNTIME_DIR="$work/runtime" "$program"
+    main=$(window Tolvane) || fail "no window"
+    wait_for 5 test -e "$work/u/.Tolvane.INI.running" || fail "no lock beside the settings file"
+    "${as[@]}" env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$work/u" TMPDIR="$work/tmp" "$program" >"$work/second" 2>&1
+    status=$?
+    [ $status = 0 ] || fail "the second start ended with status $status: $(cat "$work/second")"
+    windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
+    kill -TERM $app
+    wait_exit $app || fail "the copy did not end"
+    chmod 700 "$work" "$work/u"
+    [ -e "$work/u/.Tolvane.INI.running" ] && fail "the lock was left"
+    true
+}
+
+# Starts of the user's own that never speak, speak half a line, or speak slowly keep no start
+# from its answer; another user's lock or flood reaches nothing.
+case_answers_nothing_holds_up() {
+    launch
+    local main i status
+    main=$(window Tolvane) || fail "no window"
+    copy_listens $app
+    for i in $(seq 15); do
+        python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+if sys.argv[2] == "half":
+    s.send(b"display=")
+time.sleep(60)' "$holder_socket" "$([ $((i % 2)) = 0 ] && echo half || echo silent)" &
+    done
+    sleep 0.5
+    for i in 1 2 3; do
+        env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1
+        status=$?
+        [ $status = 0 ] || fail "start $i beside 15 silent connections: status $status: $(cat "$work/second")"
+    done
+    windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+
+# A copy started with the end signals blocked in the mask it inherited still ends on each of
+# them, and the next start runs.
+case_end_signals_blocked_at_start() {
+    local signal main
+    for signal in TERM INT HUP; do
+        launch python3 -c 'import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGTERM, signal.SIGINT, signal.SIGHUP])
+os.execv(sys.argv[1], sys.argv[1:])' "$program"
+        main=$(window Tolvane) || fail "$signal: no window"
+        kill -$signal $app
+        wait_exit $app 10 || fail "SIG$signal blocked at start: the copy did not end"
+    done
+    launch
+    window Tolvane >/dev/null || fail "no window after the copies ended"
+    kill -TERM $app
+    wait_exit $app || fail "the last copy did not end"
 }
 
 # The first window loads nothing it does not show: no image plugin to guess a picture's
