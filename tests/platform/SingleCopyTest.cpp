@@ -693,7 +693,7 @@ TEST_F(SingleCopyTest, AnotherUserIsNeitherAnsweredNorBelieved)
         std::strcpy(address.sun_path, socket.c_str());
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             ::_exit(101);
-        const std::string request = HandOver::request({"X display :1"}) + "\n";
+        const std::string request = HandOver::request({"X display :1", ""}) + "\n";
         [[maybe_unused]] const ssize_t sent =
             ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         pollfd answer = {fd, POLLIN, 0};
@@ -732,7 +732,7 @@ TEST_F(SingleCopyTest, AnotherUserIsNeitherAnsweredNorBelieved)
     char byte;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     HandOver::Reply reply;
-    EXPECT_EQ(CopyContact::ask(foreign, {"X display :1"}, std::chrono::seconds(2), reply),
+    EXPECT_EQ(CopyContact::ask(foreign, {"X display :1", ""}, std::chrono::seconds(2), reply),
               CopyContact::Answer::NoSocket);
     ::kill(listener, SIGKILL);
     ::waitpid(listener, &status, 0);
