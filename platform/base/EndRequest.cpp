@@ -40,8 +40,15 @@ void EndRequest::install()
     action.sa_handler = onEndSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        // A hang-up or interrupt that the program inherits ignored (nohup, a script's
+        // background job) was ignored on purpose, and stays so, as in a shell or a daemon.
+        struct sigaction inherited = {};
+        if (number != SIGTERM && ::sigaction(number, nullptr, &inherited) == 0 &&
+            inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(number, &action, nullptr);
+    }
 }
 
 int EndRequest::fd()

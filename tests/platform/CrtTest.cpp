@@ -103,6 +103,72 @@ TEST(CommandInterpreter, ALeftRunningShellIsWaitedFor)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// The line of /proc/self/status (or of the file given) that starts with key.
+std::string statusLine(const std::string& key, const std::string& path = "/proc/self/status")
+{
+    const std::string text = readFile(path);
+    const size_t at = text.find(key + ":");
+    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+}
+
+// In a child, as the changes stay for the process: what the program ignores or blocks after
+// its start (the terminal's stop signals, signals it waits on) the command does not; glibc's
+// own two signals included. What the process inherited ignored the command inherits too.
+TEST(CommandInterpreter, TheCommandGetsTheSignalsAShellWouldGiveIt)
+{
+    TempDir dir;
+    const std::string inherited = statusLine("SigIgn");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int signal : {SIGTTIN, SIGTTOU, SIGUSR1, SIGPIPE, SIGXFSZ})
+            std::signal(signal, SIG_IGN);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int signal : {SIGTERM, SIGCHLD, SIGUSR2})
+            sigaddset(&blocked, signal);
+        ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        CommandInterpreter shell;
+        const int status = shell.System(CString("grep -E '^Sig(Ign|Blk):' /proc/self/status > '" +
+                                                dir.file("status") + "'"));
+        ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(statusLine("SigIgn", dir.file("status")), inherited);
+    EXPECT_EQ(statusLine("SigBlk", dir.file("status")), "SigBlk:\t0000000000000000");
+}
+
+// In a child: a shell stopped by the terminal (as a write from the background stops it) is not
+// waited for once a request to end has come; nothing says when it would go on.
+TEST(CommandInterpreter, AStoppedShellIsNotWaitedFor)
+{
+    TempDir dir;
+    const std::string pidFile = dir.file("pid");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EndRequest::install();
+        std::thread request([&] {
+            while (statusLine("State", "/proc/" + readFile(pidFile) + "/status").find("stopped") ==
+                   std::string::npos)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::kill(::getpid(), SIGTERM);
+        });
+        CommandInterpreter shell;
+        const int status =
+            shell.System(CString("printf %s $$ > '" + pidFile + "'; kill -TTOU $$; sleep 0"));
+        request.join();
+        CommandInterpreter::WaitForLeftRunning();
+        ::kill(std::stoi(readFile(pidFile)), SIGKILL);
+        ::_exit(status == -1 && EndRequest::count() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // In a child, as the handlers stay for the process: without its pipe nothing is installed and
 // the signals keep their default action; once installed, each of the four is a request that
 // makes the descriptor readable, until it is consumed.
@@ -115,6 +181,9 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
             pollfd watched{EndRequest::fd(), POLLIN, 0};
             return ::poll(&watched, 1, 0) == 1;
         };
+        // As a terminal's shell starts a program, whatever started this test.
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT})
+            std::signal(signal, SIG_DFL);
         int failures = 0;
         {
             testing_support::ScriptedSystemCalls kernel;
@@ -134,6 +203,32 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
             EndRequest::consume();
         }
         failures += readable() || EndRequest::signal() != SIGTERM;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// In a child: a hang-up, interrupt or quit that the process inherits ignored (nohup, a script's
+// background job) stays ignored; a SIGTERM is a request all the same.
+TEST(EndRequest, AnInheritedIgnoredHangUpStaysIgnored)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            std::signal(signal, SIG_IGN);
+        EndRequest::install();
+        int failures = 0;
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT}) {
+            ::raise(signal);
+            struct sigaction action = {};
+            ::sigaction(signal, nullptr, &action);
+            failures += EndRequest::count() != 0 || action.sa_handler != SIG_IGN;
+        }
+        ::raise(SIGTERM);
+        failures += EndRequest::count() != 1 || EndRequest::signal() != SIGTERM;
         ::_exit(failures);
     }
     int status = 0;
