@@ -84,4 +84,6 @@ const StringResource kStrings[] = {
     {IDS_FILE_FOLDER_CANNOT_BE_MADE, "its folder %1 cannot be made: %2"},
     {IDS_FILE_READ_ONLY, "it is read-only"},
     {IDS_FILE_FOLDER_READ_ONLY, "its folder is read-only"},
+    {IDS_FILE_ACCESS_NOT_KEPT, "the new file cannot keep the old one's %1: %2"},
+    {IDS_FILE_SAVED_NOT_USABLE, "the new file would not be used: %1"},
 };

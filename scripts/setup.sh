@@ -19,7 +19,7 @@ test_packages=(
     openbox dbus-daemon at-spi2-core python3-pyatspi x11-session-utils x11-xserver-utils weston
     desktop-file-utils appstream dpkg-dev lintian file
     clang libclang-rt-14-dev
-    cron acl
+    cron acl attr
 )
 
 list=false

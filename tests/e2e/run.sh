@@ -36,7 +36,7 @@ else
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         a_command_reads_the_terminal_from_the_background \
         unicode_settings_file litter_and_lock settings_file_is_a_fifo foreign_settings_file \
-        groups_links_and_folders_of_others \
+        groups_links_and_folders_of_others saves_keep_access a_group_that_shares_the_users_id \
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
         help_viewer help_beside_the_main_window help_for_a_screen_reader no_timer_at_the_descriptor_limit \

@@ -129,8 +129,8 @@ TEST(CommandInterpreter, TheCommandGetsTheSignalsAShellWouldGiveIt)
             sigaddset(&blocked, signal);
         ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
         CommandInterpreter shell;
-        const int status = shell.System(CString("grep -E '^Sig(Ign|Blk):' /proc/self/status > '" +
-                                                dir.file("status") + "'"));
+        const int status = shell.System(
+            CString("grep -E '^Sig(Ign|Blk):' /proc/self/status > '" + dir.file("status") + "'"));
         ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
     }
     int status = 0;
