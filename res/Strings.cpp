@@ -43,6 +43,10 @@ const StringResource kStrings[] = {
     {IDS_LINE_NO_TIMER, "%1: the window's timer could not be made: %2; the clock and the daily "
                         "start do not run."},
 
+    {IDS_LINE_FEW_DESCRIPTORS, "%1: needs %2 free file descriptors, but their limit (ulimit -n) "
+                               "leaves %3; it does not start."},
+    {IDS_LINE_LITTLE_ADDRESS_SPACE, "%1: needs %2 MiB of address space, but its limit (ulimit -v) "
+                                    "allows %3 MiB; it does not start."},
     {IDS_X_DISPLAY, "X display %1"},
     {IDS_WAYLAND_DISPLAY, "Wayland display %1"},
     {IDS_ANY_DISPLAY, "display"},

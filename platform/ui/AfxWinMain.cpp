@@ -23,8 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <langinfo.h>
+#include <malloc.h>
+#include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -74,6 +78,81 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
     std::_Exit(1);
 }
 
+// What a run needs at most, with the help open and a command running: descriptors for the
+// display, Qt's and GLib's wake-ups, a thread pool of one thread per processor, the lock, a
+// save and a launch; and address space for the libraries, the heap and those threads' stacks.
+// Below these, Qt and GLib hang or abort instead of failing.
+size_t processors()
+{
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<size_t>(online) : 1;
+}
+rlim_t descriptorsNeeded()
+{
+    return 64 + 2 * processors();
+}
+rlim_t addressSpaceNeeded()
+{
+    constexpr rlim_t kMiB = 1 << 20;
+    struct rlimit stack = {};
+    const rlim_t threadStack = ::getrlimit(RLIMIT_STACK, &stack) == 0 &&
+                                       stack.rlim_cur != RLIM_INFINITY && stack.rlim_cur > 0
+                                   ? stack.rlim_cur
+                                   : 8 * kMiB;
+    return 384 * kMiB + (processors() + 4) * threadStack;
+}
+
+size_t openDescriptors()
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("/proc/self/fd"), &::closedir);
+    size_t count = 0;
+    while (dir && ::readdir(dir.get()))
+        ++count;
+    return count > 3 ? count - 3 : 0; // ".", ".." and the folder's own
+}
+
+// Raises the soft limit to what is needed where the hard one allows; false when it cannot.
+bool raiseToNeed(int resource, rlim_t need)
+{
+    struct rlimit limit = {};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= need)
+        return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < need)
+        return false;
+    limit.rlim_cur = need;
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+rlim_t softLimit(int resource)
+{
+    struct rlimit limit = {};
+    return ::getrlimit(resource, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
+}
+
+// Makes sure of the descriptors and address space a run needs, or says which limit is too
+// low, in one line, before anything of Qt runs.
+bool limitsSuffice(const std::string& name)
+{
+    const rlim_t open = openDescriptors();
+    const rlim_t descriptors = descriptorsNeeded();
+    // Up to the usual 1024 where allowed, as a spare for the libraries, else to the need.
+    if (!raiseToNeed(RLIMIT_NOFILE, std::max<rlim_t>(open + descriptors, 1024)))
+        raiseToNeed(RLIMIT_NOFILE, open + descriptors);
+    if (const rlim_t soft = softLimit(RLIMIT_NOFILE); soft < open + descriptors) {
+        PrintLine(IDS_LINE_FEW_DESCRIPTORS, {name, std::to_string(descriptors),
+                                             std::to_string(soft > open ? soft - open : 0)});
+        return false;
+    }
+    const rlim_t space = addressSpaceNeeded();
+    if (!raiseToNeed(RLIMIT_AS, space)) {
+        PrintLine(IDS_LINE_LITTLE_ADDRESS_SPACE,
+                  {name, std::to_string(space >> 20), std::to_string(softLimit(RLIMIT_AS) >> 20)});
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int, char**)
@@ -85,6 +164,11 @@ int main(int, char**)
         PrintLine(IDS_LINE_SETUID, {name});
         return 1;
     }
+    // One heap for all threads: the program works on one, and a heap of its own for each of
+    // Qt's would take address space that the threads' stacks need under a limit.
+    ::mallopt(M_ARENA_MAX, 1);
+    if (!limitsSuffice(name))
+        return 1;
     if (!hasDisplay()) {
         PrintLine(IDS_LINE_NO_DISPLAY, {name});
         return 1;

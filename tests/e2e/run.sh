@@ -39,7 +39,7 @@ else
         groups_links_and_folders_of_others saves_keep_access a_group_that_shares_the_users_id \
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
-        help_viewer help_beside_the_main_window help_for_a_screen_reader no_timer_at_the_descriptor_limit \
+        help_viewer help_beside_the_main_window help_for_a_screen_reader no_timer_at_the_descriptor_limit limits_at_start \
         command_line_ignored loads_only_what_it_shows \
         screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
         xsmp_logout

@@ -234,37 +234,75 @@ PY
     wait $terminal
 }
 
-# At a descriptor limit that leaves no room for the window's timer, the user hears of it, and
-# the window works on. The limit is the timer's own descriptor in a normal start.
+# A window timer that cannot be made (the descriptor limit reached after the start, which the
+# start's own check leaves no other way to reach), the user hears of, and the window works on.
 case_no_timer_at_the_descriptor_limit() {
-    local main fd size box
-    ! ldd "$program" | grep -q libasan || skip "the sanitizers need descriptors of their own"
-    launch
-    main=$(window Tolvane) || fail "no main window"
-    size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
-    fd=$(for f in /proc/$app/fd/*; do
-        [ "$(readlink "$f")" = 'anon_inode:[timerfd]' ] && basename "$f"
-    done | sort -n | head -1)
-    [ -n "$fd" ] || fail "a normal start has no timer"
-    kill -TERM $app
-    wait_exit $app || fail "SIGTERM did not end the normal start"
-    rm -f "$work/Tolvane.INI"
-    # At this limit Qt could not receive a picture's shared memory; it sends pictures instead.
-    QT_XCB_NO_MITSHM=1 launch bash -c 'ulimit -Sn "$1" && exec "$0"' "$program" "$fd"
+    local main box
+    local refuse=${BUILD_DIR:-$(dirname "$program")/..}/tests/libtolvane_refuse.so
+    [ -e "$refuse" ] || skip "no $refuse: BUILD_DIR names the build"
+    ! ldd "$program" | grep -q libasan || skip "the sanitizers' runtime must be loaded first"
+    launch env LD_PRELOAD="$refuse" REFUSE=timerfd "$program"
     wait_for 20 windows_are Tolvane 2 || fail "no box beside the window: $(cat "$work/stdout")"
     grep -q "the window's timer could not be made: Too many open files; the clock and the daily start do not run" \
         "$work/stdout" || fail "no line said why"
+    dialog_units
     for id in $(xdotool search --onlyvisible --name '^Tolvane$'); do
-        [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = "$size" ] &&
+        [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = "${dlg_width}x$dlg_height" ] &&
             main=$id || box=$id
     done
-    [ -n "${box:-}" ] || fail "no box of another size than the window"
+    [ -n "${box:-}" ] && [ -n "${main:-}" ] || fail "no box of another size than the window"
     shot "$box" message
-    prlimit --pid $app --nofile=1024: || fail "could not raise the limit"
     keys "$box" Return
     wait_for 5 windows_are Tolvane 1 || fail "the box did not close"
     keys "$main" ctrl+a 1 2
     click "$main" IDOK
     wait_exit $app || fail "OK did not end the program"
     grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "not saved: $(settings)"
+}
+
+# Each descriptor limit from 8 to 32 and address-space limits too small, set as a shell's
+# ulimit sets them (soft and hard), are refused at once with one line naming the limit and
+# status 1, before any window and without leaving the lock; a soft limit below the need with
+# a hard one above it is raised, and the program works fully: it ticks, saves and ends on
+# SIGTERM. With shared memory for pictures (MIT-SHM), as users have it.
+case_limits_at_start() {
+    local n how main before
+    ! ldd "$program" | grep -q libasan || skip "the sanitizers need address space of their own"
+    for how in n{8..32} v100000 v300000 v400000; do
+        case $how in
+        n*) launch bash -c 'ulimit -n "$1" && exec "$0"' "$program" "${how#n}" ;;
+        v*) launch bash -c 'ulimit -v "$1" && exec "$0"' "$program" "${how#v}" ;;
+        esac
+        wait_exit $app 5 1 || fail "$how: not refused at once with status 1: $(cat "$work/stdout")"
+        [ "$(grep -cv '^$' "$work/stdout")" = 1 ] ||
+            fail "$how: more or less than one line: $(cat "$work/stdout")"
+        case $how in
+        n*) grep -q "^Tolvane: needs [0-9]* free file descriptors, but their limit (ulimit -n) leaves [0-9]*; it does not start.$" \
+            "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
+        v*) grep -q "^Tolvane: needs [0-9]* MiB of address space, but its limit (ulimit -v) allows $((${how#v} / 1024)) MiB; it does not start.$" \
+            "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
+        esac
+        [ "$(windows_named Tolvane)" = 0 ] || fail "$how: a window came"
+        [ -e "$work/.Tolvane.INI.running" ] && fail "$how: a lock was left"
+        [ -e "$work/Tolvane.INI" ] && fail "$how: settings were written"
+    done
+    for how in soft_n16 soft_v200000 n4096 v4000000; do
+        rm -f "$work/Tolvane.INI"
+        case $how in
+        soft_n16) launch bash -c 'ulimit -Sn 16 && exec "$0"' "$program" ;;
+        soft_v200000) launch bash -c 'ulimit -Sv 200000 && exec "$0"' "$program" ;;
+        n4096) launch bash -c 'ulimit -n 4096 && exec "$0"' "$program" ;;
+        v4000000) launch bash -c 'ulimit -v 4000000 && exec "$0"' "$program" ;;
+        esac
+        main=$(window Tolvane) || fail "$how: no main window: $(cat "$work/stdout")"
+        arm_at_12_34 "$main" || fail "$how: \"Start\" did not arm"
+        before=$(field_text "$main" IDC_TIME)
+        keys "$main" F1 # the help too, which paints the most
+        wait_for 5 windows_are 'Tolvane.*' 2 || true
+        clock_moved() { [ "$(field_text "$main" IDC_TIME)" != "$before" ]; }
+        wait_for 5 clock_moved || fail "$how: the clock does not tick"
+        kill -TERM $app
+        wait_exit $app 2 || fail "$how: SIGTERM did not end it within two seconds"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+    done
 }
