@@ -30,6 +30,7 @@ const StringResource kStrings[] = {
     {IDS_HELP_MISSING, "sie ist nicht vorhanden"},
     {IDS_HELP_NOT_REGULAR, "sie ist keine gewöhnliche Datei"},
     {IDS_HELP_TOO_LARGE, "sie ist zu groß"},
+    {IDS_HELP_TOO_INTRICATE, "sie lässt sich nicht rasch genug darstellen"},
 
     {IDS_LINE, "%1: %2"},
     {IDS_LINE_SETTINGS_NOT_USED, "%1: the settings file %2 is not used: %3."},

@@ -20,6 +20,7 @@ constexpr UINT IDS_HELP_NOT_FOUND = 0xF202;
 constexpr UINT IDS_HELP_MISSING = 0xF203;
 constexpr UINT IDS_HELP_NOT_REGULAR = 0xF204;
 constexpr UINT IDS_HELP_TOO_LARGE = 0xF205;
+constexpr UINT IDS_HELP_TOO_INTRICATE = 0xF206;
 
 // Lines on standard error.
 constexpr UINT IDS_LINE = 0xF210; // any other line: the program's name, then the text
