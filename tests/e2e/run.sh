@@ -44,7 +44,7 @@ else
         screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
         xsmp_logout
     # The timed cases last longer than a minute; one of them keeps every core busy.
-    run_batch daily_start daily_start_under_load
+    run_batch daily_start daily_start_under_load daily_start_with_the_help_open
 fi
 echo "e2e: $passed passed, $failed failed, $skipped skipped"
 [ $failed -eq 0 ]

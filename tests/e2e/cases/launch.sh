@@ -306,3 +306,41 @@ case_limits_at_start() {
         expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
     done
 }
+
+# The day's start comes on time with the help open: on the largest page it shows (16 KiB of
+# paragraphs), on a table of 12 KiB, the slowest shape of those it shows, and on a page of
+# 4 MiB, which it refuses at once.
+case_daily_start_with_the_help_open() {
+    local main how unit title
+    mkdir "$work/bin" && cp "$program" "$work/bin/Tolvane" || fail "no copy of the program"
+    for how in paragraphs table refused; do
+        case $how in
+        paragraphs) unit='<p>The daily start comes at the set minute, once a day.</p>' ;;
+        table) unit='<tr><td>a</td><td>b</td><td>c</td></tr>' ;;
+        refused) unit='<p>The daily start comes at the set minute, once a day.</p>' ;;
+        esac
+        /usr/bin/python3 - "$work/bin/Tolvane.html" "$unit" "$how" <<'PY'
+import sys
+path, unit, how = sys.argv[1:]
+size = {"paragraphs": 16 << 10, "table": 12 << 10, "refused": 4 << 20}[how]
+head = "<html><head><title>Big Help</title></head><body><h2><a name='0x20066'></a>Start</h2>"
+open_, close = ("<table>", "</table>") if how == "table" else ("", "")
+tail = close + "</body></html>"
+body = unit * ((size - len(head) - len(open_) - len(tail)) // len(unit))
+open(path, "w").write(head + open_ + body + tail)
+PY
+        rm -f "$work/launched"
+        printf '[Merker]\nProgram=date +%%T >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
+            "$work" >"$work/Tolvane.INI"
+        launch faketime '2026-12-15 07:29:56' "$work/bin/Tolvane"
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" F1
+        title='Big Help: Start'
+        [ $how = refused ] && title=Hilfe
+        wait_for 5 windows_are "$title" 1 || fail "$how: the help did not show"
+        wait_for 20 test -s "$work/launched" || fail "$how: the command did not run"
+        grep -qx '07:30:..' "$work/launched" || fail "$how: ran at $(cat "$work/launched"), not at 07:30"
+        kill -TERM "$(pgrep -P $app)" # faketime waits for the program, its child
+        wait_exit $app 2 || fail "$how: SIGTERM did not end the program within two seconds"
+    done
+}
