@@ -216,3 +216,59 @@ case_xsmp_logout() {
     wait_for 10 program_gone || fail "the program did not end at logout"
     grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "logout did not save: $(settings)"
 }
+
+# Started with `nohup ... &` from an interactive shell, the program outlives its terminal:
+# closing it ends the shell and hangs up its jobs, yet the day's start still comes, and the
+# command gets the hang-up ignored too, as the shell gives it to whatever it starts; SIGTERM
+# still ends it and saves. Started with `&` alone, closing the terminal ends it and saves.
+case_nohup_outlives_the_terminal() {
+    local how pid
+    for how in nohup plain; do
+        rm -f "$work/pid" "$work/launched" "$work/command_signals" "$work/shell_signals" "$work/closed"
+        printf '[Merker]\nProgram=grep ^SigIgn: /proc/self/status > "%s/command_signals"; date +%%T >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
+            "$work" "$work" >"$work/Tolvane.INI"
+        /usr/bin/python3 - "$work" "$program" "$how" <<'PY' &
+import os, pty, select, signal, sys, time
+work, program, how = sys.argv[1:]
+pid, fd = pty.fork()
+if pid == 0:
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a terminal's shell starts
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+start = {"nohup": "nohup faketime '2026-12-15 07:29:56' ", "plain": ""}[how]
+os.write(fd, ('nohup grep ^SigIgn: /proc/self/status > "%s/shell_signals" 2>/dev/null &\n'
+              'XDG_CONFIG_HOME="%s" %s"%s" >"%s/stdout" 2>&1 & echo "$!" > "%s/pid"\n'
+              % (work, work, start, program, work, work)).encode())
+end = time.time() + 20
+while time.time() < end and not os.path.exists(work + "/close"):
+    if select.select([fd], [], [], 0.1)[0]:
+        try:
+            os.read(fd, 4096)
+        except OSError:
+            break
+os.close(fd)  # the terminal's window closes
+os.waitpid(pid, 0)
+open(work + "/closed", "w").close()
+PY
+        local terminal=$!
+        wait_for 10 test -s "$work/pid" || fail "$how: the shell did not start the program"
+        app=$(cat "$work/pid")
+        window Tolvane >/dev/null || fail "$how: no main window"
+        touch "$work/close"
+        wait_for 10 test -e "$work/closed" || fail "$how: the terminal did not close"
+        wait $terminal
+        rm -f "$work/close"
+        if [ $how = plain ]; then
+            wait_for 2 program_gone || fail "$how: the hang-up did not end the program"
+            grep -qx 'Status=1' "$work/Tolvane.INI" || fail "$how: not saved: $(settings)"
+            continue
+        fi
+        wait_for 20 test -s "$work/launched" || fail "$how: the day's start did not come after the terminal closed"
+        grep -qx '07:30:..' "$work/launched" || fail "$how: ran at $(cat "$work/launched")"
+        [ "$(cat "$work/command_signals")" = "$(cat "$work/shell_signals")" ] ||
+            fail "$how: the command got $(cat "$work/command_signals"), a shell's command $(cat "$work/shell_signals")"
+        pid=$(pgrep -P "$app") # faketime's child
+        kill -TERM "$pid"
+        wait_for 2 program_gone || fail "$how: SIGTERM did not end the program"
+        grep -qx 'Status=1' "$work/Tolvane.INI" || fail "$how: not saved: $(settings)"
+    done
+}
