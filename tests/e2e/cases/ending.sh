@@ -272,3 +272,47 @@ PY
         grep -qx 'Status=1' "$work/Tolvane.INI" || fail "$how: not saved: $(settings)"
     done
 }
+
+# A command stopped by its terminal (a write from the background with tostop set) does not
+# hold the end: SIGTERM saves and ends the program within a second, and the stopped command,
+# its group orphaned, is hung up by the system and does not stay behind.
+case_sigterm_while_the_command_is_stopped() {
+    printf '[Merker]\nProgram=echo $$ > "%s/shell"; echo to the terminal; touch "%s/went_on"\n' \
+        "$work" "$work" >"$work/Tolvane.INI"
+    /usr/bin/python3 - "$work" "$program" <<'PY' &
+import os, pty, select, signal, sys, time
+work, program = sys.argv[1:]
+pid, fd = pty.fork()
+if pid == 0:
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+os.write(fd, ('stty tostop; XDG_CONFIG_HOME="%s" "%s" 2>"%s/stdout" & echo "$!" > "%s/pid"\n'
+              % (work, program, work, work)).encode())
+end = time.time() + 60
+while time.time() < end and not os.path.exists(work + "/done"):
+    if select.select([fd], [], [], 0.1)[0]:
+        try:
+            os.read(fd, 4096)
+        except OSError:
+            break
+PY
+    local terminal=$! main shell began
+    wait_for 10 test -s "$work/pid" || fail "the shell did not start the program"
+    app=$(cat "$work/pid")
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 9 Return # the launch pulls hour 9
+    wait_for 5 test -s "$work/shell" || fail "the command did not start"
+    shell=$(cat "$work/shell")
+    stopped() { [[ "$(ps -o stat= -p "$shell")" == T* ]]; }
+    wait_for 5 stopped || fail "the command did not stop on the terminal: $(ps -o stat= -p "$shell")"
+    began=$(date +%s%N)
+    kill -TERM "$app"
+    wait_for 1 program_gone || fail "SIGTERM did not end the program within a second"
+    echo "ended after $((($(date +%s%N) - began) / 1000000)) ms" >"$work/ended"
+    grep -qx 'Hour=9' "$work/Tolvane.INI" || fail "not saved: $(settings)"
+    gone() { ! kill -0 "$shell" 2>/dev/null; }
+    wait_for 2 gone || fail "the stopped command stayed behind: $(ps -o stat=,args= -p "$shell")"
+    [ -e "$work/went_on" ] && fail "the stopped command went on writing to the terminal"
+    touch "$work/done"
+    wait $terminal
+}
