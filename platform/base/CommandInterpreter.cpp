@@ -6,11 +6,14 @@
 #include "platform/base/Seam.h"
 #include "platform/base/SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -26,6 +29,20 @@ namespace {
 constexpr int kScriptFd = 9;
 
 std::vector<pid_t> leftRunning;
+std::vector<std::string> hidden; // "NAME=" of each variable the commands do not get
+
+// The environment for a command: the program's, without the variables it set for itself.
+std::vector<char*> commandEnvironment()
+{
+    std::vector<char*> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::none_of(hidden.begin(), hidden.end(), [&](const std::string& prefix) {
+                return std::strncmp(*variable, prefix.c_str(), prefix.size()) == 0;
+            }))
+            variables.push_back(*variable);
+    variables.push_back(nullptr);
+    return variables;
+}
 
 // glibc's sigaddset refuses the signals that it keeps for its threads (32 and 33), and its
 // posix_spawn ignores those in the child unless they are in the set of defaults.
@@ -77,7 +94,8 @@ int spawnShell(const char* argument, posix_spawn_file_actions_t& actions, pid_t&
     ::posix_spawnattr_setsigdefault(&attributes, &commandDefaults);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int error = ::posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
+    std::vector<char*> environment = commandEnvironment();
+    const int error = ::posix_spawn(&pid, shell, &actions, &attributes, argv, environment.data());
     ::posix_spawnattr_destroy(&attributes);
     return error;
 }
@@ -159,6 +177,11 @@ int CommandInterpreter::System(const CString& command)
         return status;
     leftRunning.push_back(pid);
     return -1;
+}
+
+void CommandInterpreter::HideFromCommands(const char* name)
+{
+    hidden.push_back(std::string(name) + "=");
 }
 
 void CommandInterpreter::WaitForLeftRunning()

@@ -17,6 +17,10 @@ public:
     // the wait was cut short by a request to end.
     virtual int System(const CString& command);
 
+    // Keeps the environment variable name, which the platform set for itself, from the
+    // commands, which get the environment the program was started with.
+    static void HideFromCommands(const char* name);
+
     // Waits for the shells whose wait was cut short, until a second request to end; a shell
     // that is stopped is not waited for.
     static void WaitForLeftRunning();

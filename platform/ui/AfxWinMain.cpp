@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -51,6 +52,17 @@ const char* variable(const char* name)
 bool hasDisplay()
 {
     return variable("DISPLAY") || variable("WAYLAND_DISPLAY") || variable("QT_QPA_PLATFORM");
+}
+
+// Whether a session bus is there for the D-Bus library to find: named, or at its usual place.
+bool sessionBusKnown()
+{
+    if (variable("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const char* runtime = variable("XDG_RUNTIME_DIR");
+    struct stat st;
+    return runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 &&
+           S_ISSOCK(st.st_mode);
 }
 
 // Qt's messages while it opens the display are held back: when it cannot, it would print
@@ -193,6 +205,13 @@ int main(int, char**)
     // On a Wayland desktop without X, Qt would look for an X server first.
     int qtArgc =
         !variable("QT_QPA_PLATFORM") && !variable("DISPLAY") && variable("WAYLAND_DISPLAY") ? 3 : 1;
+    // Without a session bus the D-Bus library would start one for the display (dbus-launch's
+    // autolaunch) that outlives the program; an address of no bus keeps it from trying. The
+    // commands get the environment as it was.
+    if (!sessionBusKnown()) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        CommandInterpreter::HideFromCommands("DBUS_SESSION_BUS_ADDRESS");
+    }
     programName = name;
     const QtMessageHandler qtHandler = qInstallMessageHandler(holdMessage);
     QApplication qt(qtArgc, qtArgv);

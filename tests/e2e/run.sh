@@ -31,7 +31,7 @@ else
         a_start_meets_a_stopped_copy meeting_place_made_by_another_user \
         settings_cannot_be_written no_home_no_xdg \
         signals_save signal_while_a_command_runs display_lost display_lost_during_a_command nohup_outlives_the_terminal \
-        sigterm_while_the_command_is_stopped \
+        sigterm_while_the_command_is_stopped no_bus_started_for_it \
         display_lost_with_an_unusable_settings_file display_lost_with_a_menu_or_box_open \
         clock_in_the_year_9999 pasted_lines busy_pointer_during_a_command \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \

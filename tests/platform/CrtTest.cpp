@@ -140,6 +140,26 @@ TEST(CommandInterpreter, TheCommandGetsTheSignalsAShellWouldGiveIt)
     EXPECT_EQ(statusLine("SigBlk", dir.file("status")), "SigBlk:\t0000000000000000");
 }
 
+// In a child, as what is hidden stays hidden for the process: a variable that the platform set
+// for itself does not reach the command, one that merely begins like it does.
+TEST(CommandInterpreter, AHiddenVariableDoesNotReachTheCommand)
+{
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TOLVANE_HIDDEN", "1", 1);
+        ::setenv("TOLVANE_HIDDEN_NOT", "2", 1);
+        CommandInterpreter::HideFromCommands("TOLVANE_HIDDEN");
+        CommandInterpreter shell;
+        shell.System(CString("env | grep ^TOLVANE_HIDDEN > '" + dir.file("env") + "'"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(readFile(dir.file("env")), "TOLVANE_HIDDEN_NOT=2\n");
+}
+
 // In a child: a shell stopped by the terminal (as a write from the background stops it) is not
 // waited for once a request to end has come; nothing says when it would go on.
 TEST(CommandInterpreter, AStoppedShellIsNotWaitedFor)

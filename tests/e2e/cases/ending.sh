@@ -316,3 +316,31 @@ PY
     touch "$work/done"
     wait $terminal
 }
+
+# Without a session bus nothing is started on the program's behalf that would outlive it: the
+# D-Bus library's autolaunch (dbus-launch, here a stand-in on PATH that notes its call) is not
+# tried; the command gets the environment as it was, without a bus, or with the session's.
+case_no_bus_started_for_it() {
+    local how
+    mkdir "$work/path"
+    printf '#!/bin/sh\ntouch "%s/autolaunched"\nexit 1\n' "$work" >"$work/path/dbus-launch"
+    chmod +x "$work/path/dbus-launch"
+    for how in no_bus session_bus; do
+        rm -f "$work/env" "$work/autolaunched"
+        printf '[Merker]\nProgram=env > "%s/env"\n' "$work" >"$work/Tolvane.INI"
+        case $how in
+        no_bus) launch env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$work/path:$PATH" "$program" ;;
+        session_bus) launch env PATH="$work/path:$PATH" dbus-run-session -- "$program" ;;
+        esac
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" Return
+        wait_for 5 test -s "$work/env" || fail "$how: the command did not run"
+        [ -e "$work/autolaunched" ] && fail "$how: a session bus was started for the program"
+        case $how in
+        no_bus) grep -q '^DBUS_SESSION_BUS_ADDRESS=' "$work/env" && fail "$how: the command got a bus address" ;;
+        session_bus) grep -q '^DBUS_SESSION_BUS_ADDRESS=unix:' "$work/env" || fail "$how: the command did not get the session's bus" ;;
+        esac
+        keys "$main" Escape
+        wait_exit $app || fail "$how: Escape did not end the program"
+    done
+}
