@@ -48,6 +48,8 @@ const StringResource kStrings[] = {
                                "leaves %3; it does not start."},
     {IDS_LINE_LITTLE_ADDRESS_SPACE, "%1: needs %2 MiB of address space, but its limit (ulimit -v) "
                                     "allows %3 MiB; it does not start."},
+    {IDS_LINE_LOW_LIMIT, "%1: needs %2 KiB of %3, but its limit (ulimit -%4) allows %5 KiB; it "
+                         "does not start."},
     {IDS_X_DISPLAY, "X display %1"},
     {IDS_WAYLAND_DISPLAY, "Wayland display %1"},
     {IDS_ANY_DISPLAY, "display"},

@@ -34,6 +34,7 @@ constexpr UINT IDS_LINE_NO_DISPLAY = 0xF217;
 constexpr UINT IDS_LINE_NO_TIMER = 0xF218;
 constexpr UINT IDS_LINE_FEW_DESCRIPTORS = 0xF219;
 constexpr UINT IDS_LINE_LITTLE_ADDRESS_SPACE = 0xF21A;
+constexpr UINT IDS_LINE_LOW_LIMIT = 0xF21B;
 
 // The displays a line names.
 constexpr UINT IDS_X_DISPLAY = 0xF220;

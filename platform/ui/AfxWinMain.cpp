@@ -28,6 +28,7 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,34 @@ bool limitsSuffice(const std::string& name)
                                              std::to_string(soft > open ? soft - open : 0)});
         return false;
     }
+    // The main thread's stack grows up to the limit of the moment, the other threads get the
+    // limit of the start unless told; Qt's start alone needs more than the smallest limits.
+    constexpr rlim_t kKiB = 1 << 10;
+    const struct {
+        int resource;
+        rlim_t need, want;
+        const char* what;
+        const char* option;
+    } sizes[] = {
+        {RLIMIT_STACK, 1024 * kKiB, 8192 * kKiB, "stack", "s"},
+        {RLIMIT_FSIZE, 1024 * kKiB, 65536 * kKiB, "file size", "f"},
+    };
+    for (const auto& size : sizes) {
+        if (!raiseToNeed(size.resource, size.want))
+            raiseToNeed(size.resource, size.need);
+        if (const rlim_t soft = softLimit(size.resource); soft < size.need) {
+            PrintLine(IDS_LINE_LOW_LIMIT, {name, std::to_string(size.need / kKiB), size.what,
+                                           size.option, std::to_string(soft / kKiB)});
+            return false;
+        }
+    }
+    pthread_attr_t threads;
+    if (::pthread_attr_init(&threads) == 0) {
+        ::pthread_attr_setstacksize(&threads,
+                                    std::min<rlim_t>(softLimit(RLIMIT_STACK), 8192 * kKiB));
+        ::pthread_setattr_default_np(&threads);
+        ::pthread_attr_destroy(&threads);
+    }
     const rlim_t space = addressSpaceNeeded();
     if (!raiseToNeed(RLIMIT_AS, space)) {
         PrintLine(IDS_LINE_LITTLE_ADDRESS_SPACE,
@@ -179,6 +208,9 @@ int main(int, char**)
     // One heap for all threads: the program works on one, and a heap of its own for each of
     // Qt's would take address space that the threads' stacks need under a limit.
     ::mallopt(M_ARENA_MAX, 1);
+    // Beyond the file size limit SIGXFSZ would end the program, unsaved and silent, even as it
+    // prints why it does not start: ignored, a write too large fails and is told.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!limitsSuffice(name))
         return 1;
     if (!hasDisplay()) {

@@ -260,23 +260,23 @@ case_no_timer_at_the_descriptor_limit() {
     grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "not saved: $(settings)"
 }
 
-# Each descriptor limit from 8 to 32 and address-space limits too small, set as a shell's
-# ulimit sets them (soft and hard), are refused at once with one line naming the limit and
-# status 1, before any window and without leaving the lock; a soft limit below the need with
-# a hard one above it is raised, and the program works fully: it ticks, saves and ends on
-# SIGTERM. With shared memory for pictures (MIT-SHM), as users have it.
+# Each descriptor limit from 8 to 32 and address-space, stack and file-size limits too small,
+# set as a shell's ulimit sets them (soft and hard), are refused at once with one line naming
+# the limit and status 1, before any window and without leaving the lock (where no file may
+# grow, the line cannot reach a file either); a soft limit below the need with a hard one
+# above it is raised, and the program works fully: it ticks, saves and ends on SIGTERM. With
+# shared memory for pictures (MIT-SHM), as users have it.
 case_limits_at_start() {
     local n how main before
     ! ldd "$program" | grep -q libasan || skip "the sanitizers need address space of their own"
-    for how in n{8..32} v100000 v300000 v400000; do
-        case $how in
-        n*) launch bash -c 'ulimit -n "$1" && exec "$0"' "$program" "${how#n}" ;;
-        v*) launch bash -c 'ulimit -v "$1" && exec "$0"' "$program" "${how#v}" ;;
-        esac
+    for how in n{8..32} v100000 v300000 v400000 s64 s512 f0; do
+        launch bash -c 'ulimit -"$1" "$2" && exec "$0"' "$program" "${how:0:1}" "${how:1}"
         wait_exit $app 5 1 || fail "$how: not refused at once with status 1: $(cat "$work/stdout")"
-        [ "$(grep -cv '^$' "$work/stdout")" = 1 ] ||
-            fail "$how: more or less than one line: $(cat "$work/stdout")"
+        [ "$(grep -cv '^$' "$work/stdout")" = "$([ $how = f0 ] && echo 0 || echo 1)" ] ||
+            fail "$how: not one line: $(cat "$work/stdout")"
         case $how in
+        s*) grep -q "^Tolvane: needs [0-9]* KiB of stack, but its limit (ulimit -s) allows ${how#s} KiB; it does not start.$" \
+            "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
         n*) grep -q "^Tolvane: needs [0-9]* free file descriptors, but their limit (ulimit -n) leaves [0-9]*; it does not start.$" \
             "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
         v*) grep -q "^Tolvane: needs [0-9]* MiB of address space, but its limit (ulimit -v) allows $((${how#v} / 1024)) MiB; it does not start.$" \
@@ -286,14 +286,9 @@ case_limits_at_start() {
         [ -e "$work/.Tolvane.INI.running" ] && fail "$how: a lock was left"
         [ -e "$work/Tolvane.INI" ] && fail "$how: settings were written"
     done
-    for how in soft_n16 soft_v200000 n4096 v4000000; do
+    for how in Sn16 Sv200000 Ss64 Sf0 n4096 v4000000 s8192; do
         rm -f "$work/Tolvane.INI"
-        case $how in
-        soft_n16) launch bash -c 'ulimit -Sn 16 && exec "$0"' "$program" ;;
-        soft_v200000) launch bash -c 'ulimit -Sv 200000 && exec "$0"' "$program" ;;
-        n4096) launch bash -c 'ulimit -n 4096 && exec "$0"' "$program" ;;
-        v4000000) launch bash -c 'ulimit -v 4000000 && exec "$0"' "$program" ;;
-        esac
+        launch bash -c 'ulimit -"$1" "$2" && exec "$0"' "$program" "${how%%[0-9]*}" "${how##*[a-zA-Z]}"
         main=$(window Tolvane) || fail "$how: no main window: $(cat "$work/stdout")"
         arm_at_12_34 "$main" || fail "$how: \"Start\" did not arm"
         before=$(field_text "$main" IDC_TIME)
