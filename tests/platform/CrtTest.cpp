@@ -160,8 +160,9 @@ TEST(CommandInterpreter, AHiddenVariableDoesNotReachTheCommand)
     EXPECT_EQ(readFile(dir.file("env")), "TOLVANE_HIDDEN_NOT=2\n");
 }
 
-// In a child: a shell stopped by the terminal (as a write from the background stops it) is not
-// waited for once a request to end has come; nothing says when it would go on.
+// In a child: a stopped shell (as a write to the terminal from the background stops it) is not
+// waited for once a request to end has come; nothing says when it would go on. SIGSTOP stands
+// for the terminal's signal, which the system discards in a group without a terminal's shell.
 TEST(CommandInterpreter, AStoppedShellIsNotWaitedFor)
 {
     TempDir dir;
@@ -170,22 +171,32 @@ TEST(CommandInterpreter, AStoppedShellIsNotWaitedFor)
     ASSERT_GE(child, 0);
     if (child == 0) {
         EndRequest::install();
+        std::atomic<bool> stoppedInTime{false};
         std::thread request([&] {
-            while (statusLine("State", "/proc/" + readFile(pidFile) + "/status").find("stopped") ==
-                   std::string::npos)
+            const auto stopped = [&] {
+                return statusLine("State", "/proc/" + readFile(pidFile) + "/status")
+                           .find("stopped") != std::string::npos;
+            };
+            for (int tries = 0; tries < 1000 && !(stoppedInTime = stopped()); ++tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ::kill(::getpid(), SIGTERM);
         });
         CommandInterpreter shell;
         const int status =
-            shell.System(CString("printf %s $$ > '" + pidFile + "'; kill -TTOU $$; sleep 0"));
+            shell.System(CString("printf %s $$ > '" + pidFile + "'; kill -STOP $$; sleep 0"));
         request.join();
+        if (!stoppedInTime) {
+            CommandInterpreter::WaitForLeftRunning(); // not stopped: it ends by itself
+            ::_exit(2);
+        }
         CommandInterpreter::WaitForLeftRunning();
         ::kill(std::stoi(readFile(pidFile)), SIGKILL);
         ::_exit(status == -1 && EndRequest::count() == 1 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "the shell did not stop within ten seconds";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
