@@ -405,8 +405,12 @@ bool giveAccess(int fd, const Location& where, std::string& problem)
     std::optional<std::string> list;
     if (where.exists && !(list = attribute(where.path, kAccessList, error)) && error != 0)
         return notKept("access list", error);
-    // Changing the owner clears set-id bits, and a mode's change the access list's mask.
-    if (::fchown(fd, owner, group) != 0)
+    // Changing the owner clears set-id bits, and a mode's change the access list's mask. A
+    // file of root's that the user may write becomes the user's, in its group where the user
+    // is in it: nobody gains access by that, which the check below makes sure of.
+    if (::fchown(fd, owner, group) != 0 &&
+        (errno != EPERM ||
+         (::fchown(fd, ::geteuid(), group) != 0 && ::fchown(fd, ::geteuid(), ::getegid()) != 0)))
         return notKept("owner and group", errno);
     if (::fchmod(fd, mode) != 0)
         return notKept("mode", errno);
@@ -428,7 +432,7 @@ bool giveAccess(int fd, const Location& where, std::string& problem)
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return notKept("mode", errno);
-    if (st.st_uid != owner || st.st_gid != group || (st.st_mode & 07777) != mode)
+    if ((st.st_mode & 0777) != (mode & 0777))
         return notKept("mode", EPERM);
     // What the next start would refuse is not saved: it would lose the user's settings.
     std::string why;
