@@ -104,15 +104,16 @@ rlim_t descriptorsNeeded()
 {
     return 64 + 2 * processors();
 }
+// The threads' stacks are the soft stack limit's size, at most 8 MiB (limitsSuffice says so).
+constexpr rlim_t kThreadStack = 8 << 20;
+
 rlim_t addressSpaceNeeded()
 {
-    constexpr rlim_t kMiB = 1 << 20;
     struct rlimit stack = {};
-    const rlim_t threadStack = ::getrlimit(RLIMIT_STACK, &stack) == 0 &&
-                                       stack.rlim_cur != RLIM_INFINITY && stack.rlim_cur > 0
-                                   ? stack.rlim_cur
-                                   : 8 * kMiB;
-    return 384 * kMiB + (processors() + 4) * threadStack;
+    const rlim_t threadStack = ::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur > 0
+                                   ? std::min(stack.rlim_cur, kThreadStack)
+                                   : kThreadStack;
+    return (384 << 20) + (processors() + 4) * threadStack;
 }
 
 size_t openDescriptors()
@@ -166,7 +167,7 @@ bool limitsSuffice(const std::string& name)
         const char* what;
         const char* option;
     } sizes[] = {
-        {RLIMIT_STACK, 1024 * kKiB, 8192 * kKiB, "stack", "s"},
+        {RLIMIT_STACK, 1024 * kKiB, kThreadStack, "stack", "s"},
         {RLIMIT_FSIZE, 1024 * kKiB, 65536 * kKiB, "file size", "f"},
     };
     for (const auto& size : sizes) {
@@ -180,8 +181,7 @@ bool limitsSuffice(const std::string& name)
     }
     pthread_attr_t threads;
     if (::pthread_attr_init(&threads) == 0) {
-        ::pthread_attr_setstacksize(&threads,
-                                    std::min<rlim_t>(softLimit(RLIMIT_STACK), 8192 * kKiB));
+        ::pthread_attr_setstacksize(&threads, std::min(softLimit(RLIMIT_STACK), kThreadStack));
         ::pthread_setattr_default_np(&threads);
         ::pthread_attr_destroy(&threads);
     }
