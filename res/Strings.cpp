@@ -30,6 +30,7 @@ const StringResource kStrings[] = {
     {IDS_HELP_MISSING, "sie ist nicht vorhanden"},
     {IDS_HELP_NOT_REGULAR, "sie ist keine gewöhnliche Datei"},
     {IDS_HELP_TOO_LARGE, "sie ist zu groß"},
+    {IDS_HELP_TOO_INTRICATE, "sie lässt sich nicht rasch genug darstellen"},
 
     {IDS_LINE, "%1: %2"},
     {IDS_LINE_SETTINGS_NOT_USED, "%1: the settings file %2 is not used: %3."},
@@ -43,6 +44,12 @@ const StringResource kStrings[] = {
     {IDS_LINE_NO_TIMER, "%1: the window's timer could not be made: %2; the clock and the daily "
                         "start do not run."},
 
+    {IDS_LINE_FEW_DESCRIPTORS, "%1: needs %2 free file descriptors, but their limit (ulimit -n) "
+                               "leaves %3; it does not start."},
+    {IDS_LINE_LITTLE_ADDRESS_SPACE, "%1: needs %2 MiB of address space, but its limit (ulimit -v) "
+                                    "allows %3 MiB; it does not start."},
+    {IDS_LINE_LOW_LIMIT, "%1: needs %2 KiB of %3, but its limit (ulimit -%4) allows %5 KiB; it "
+                         "does not start."},
     {IDS_X_DISPLAY, "X display %1"},
     {IDS_WAYLAND_DISPLAY, "Wayland display %1"},
     {IDS_ANY_DISPLAY, "display"},
@@ -90,4 +97,6 @@ const StringResource kStrings[] = {
     {IDS_FILE_FOLDER_CANNOT_BE_MADE, "its folder %1 cannot be made: %2"},
     {IDS_FILE_READ_ONLY, "it is read-only"},
     {IDS_FILE_FOLDER_READ_ONLY, "its folder is read-only"},
+    {IDS_FILE_ACCESS_NOT_KEPT, "the new file cannot keep the old one's %1: %2"},
+    {IDS_FILE_SAVED_NOT_USABLE, "the new file would not be used: %1"},
 };

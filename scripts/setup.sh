@@ -21,7 +21,7 @@ test_packages=(
     mutter kwin-x11 xfwm4
     desktop-file-utils appstream dpkg-dev lintian file
     clang libclang-rt-14-dev
-    cron acl bindfs
+    cron acl attr bindfs
 )
 
 list=false

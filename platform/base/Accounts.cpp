@@ -4,18 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <grp.h>
-#include <map>
 #include <pwd.h>
 #include <string>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-// Each group is looked up once: the accounts do not change under a running program often
-// enough to look them up at every read. At namespace scope, so that it outlives the exit
-// handler whose save checks the file again.
-std::map<gid_t, bool> known;
 
 // The kernel's form of an access list: a version, then entries of a tag, permissions and an id.
 constexpr const char* kAccessList = "system.posix_acl_access";
@@ -34,22 +28,25 @@ constexpr size_t kListBytes = 4 + 1024 * sizeof(ListEntry);
 
 } // namespace
 
+// Looked up anew each time: a member added while the program runs counts at its next save.
 bool Accounts::groupIsPrivate(gid_t gid)
 {
-    if (const auto found = known.find(gid); found != known.end())
-        return found->second;
     const uid_t me = ::geteuid();
     const passwd* own = ::getpwuid(me);
     const std::string myName = own && own->pw_name ? own->pw_name : "";
     bool alone = true;
-    if (const group* entry = ::getgrgid(gid))
-        for (char** member = entry->gr_mem; member && *member && alone; ++member)
+    // The kernel grants a group by its id, so every entry that has it counts, not the first.
+    ::setgrent();
+    while (const group* entry = alone ? ::getgrent() : nullptr)
+        for (char** member = entry->gr_gid == gid ? entry->gr_mem : nullptr;
+             member && *member && alone; ++member)
             alone = *member == myName || std::strcmp(*member, "root") == 0;
+    ::endgrent();
     ::setpwent();
     while (const passwd* account = alone ? ::getpwent() : nullptr)
         alone = account->pw_gid != gid || account->pw_uid == me || account->pw_uid == 0;
     ::endpwent();
-    return known[gid] = alone;
+    return alone;
 }
 
 bool Accounts::modeLetsOthersWrite(const struct stat& st)

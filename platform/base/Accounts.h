@@ -11,8 +11,9 @@ class Accounts {
 public:
     virtual ~Accounts() = default;
 
-    // True when nobody but the user, or root, is in group gid: neither as a listed member nor
-    // by having it as primary group. A private group, as Debian makes one for each user.
+    // True when nobody but the user, or root, is in group gid: neither as a listed member of
+    // any group entry with that id nor by having it as primary group. A private group, as
+    // Debian makes one for each user.
     virtual bool groupIsPrivate(gid_t gid);
 
     // Whether someone else can write what st describes, the file at path or open as fd: the

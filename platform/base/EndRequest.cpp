@@ -44,6 +44,12 @@ void EndRequest::install()
     sigset_t requests;
     sigemptyset(&requests);
     for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        // A hang-up or interrupt that the program inherits ignored (nohup, a script's
+        // background job) was ignored on purpose, and stays so, as in a shell or a daemon.
+        struct sigaction inherited = {};
+        if (number != SIGTERM && ::sigaction(number, nullptr, &inherited) == 0 &&
+            inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(number, &action, nullptr);
         sigaddset(&requests, number);
     }

@@ -1,7 +1,8 @@
 // A request from outside to end the program: SIGTERM, SIGHUP, SIGINT or SIGQUIT, as a desktop
 // session, a closed terminal or Ctrl+C sends it. The signal handler only counts the request and
 // makes fd() readable; the event loop, or a wait that must not outlast the request, watches
-// that descriptor and ends the program the ordinary way.
+// that descriptor and ends the program the ordinary way. A SIGHUP, SIGINT or SIGQUIT that the
+// program inherits ignored stays ignored.
 #pragma once
 
 class EndRequest {

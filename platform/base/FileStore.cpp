@@ -14,10 +14,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -342,6 +345,104 @@ FileDescriptor createLocked(const std::string& folder, const std::string& hidden
     return fd;
 }
 
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// The extended attribute name of path (not followed), or nothing when it has none or none can
+// be read; error is set to why not, 0 when it simply is not there.
+std::optional<std::string> attribute(const std::string& path, const char* name, int& error)
+{
+    std::string value(256, '\0');
+    for (;;) {
+        const ssize_t size = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        if (size >= 0) {
+            value.resize(static_cast<size_t>(size));
+            error = 0;
+            return value;
+        }
+        error = errno == ENODATA || errno == EOPNOTSUPP ? 0 : errno;
+        if (errno != ERANGE || value.size() > XATTR_SIZE_MAX)
+            return std::nullopt;
+        value.resize(value.size() * 4);
+    }
+}
+
+// The names of the extended attributes of path (not followed), the access list's left out.
+bool attributeNames(const std::string& path, std::vector<std::string>& names, int& error)
+{
+    names.clear();
+    const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+    std::string list(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    const ssize_t got = size > 0 ? ::llistxattr(path.c_str(), list.data(), list.size()) : size;
+    if (got < 0) {
+        error = errno;
+        return errno == EOPNOTSUPP;
+    }
+    list.resize(static_cast<size_t>(got));
+    for (size_t at = 0; at < list.size();) {
+        const std::string name = list.c_str() + at;
+        at += name.size() + 1;
+        if (!name.empty() && name != kAccessList)
+            names.push_back(name);
+    }
+    return true;
+}
+
+// Gives the new file open as fd exactly the access of the old one that where describes: its
+// owner and group, its mode, its access list and its other attributes; or, for a first save,
+// the user's own with access for nobody else, whatever the folder's defaults gave it. Says
+// which of them it cannot keep.
+bool giveAccess(int fd, const Location& where, std::string& problem)
+{
+    const auto notKept = [&](const char* what, int error) {
+        problem = FormatText(IDS_FILE_ACCESS_NOT_KEPT, {what, errorText(error)});
+        return false;
+    };
+    // The folder's own group (setgid) and its default access list are not the user's choice.
+    const uid_t owner = where.exists ? where.st.st_uid : ::geteuid();
+    const gid_t group = where.exists ? where.st.st_gid : ::getegid();
+    const mode_t mode = where.exists ? where.st.st_mode & 07777 : 0600;
+    int error = 0;
+    std::optional<std::string> list;
+    if (where.exists && !(list = attribute(where.path, kAccessList, error)) && error != 0)
+        return notKept("access list", error);
+    // Changing the owner clears set-id bits, and a mode's change the access list's mask. A
+    // file of root's that the user may write becomes the user's, in its group where the user
+    // is in it: nobody gains access by that, which the check below makes sure of.
+    if (::fchown(fd, owner, group) != 0 &&
+        (errno != EPERM ||
+         (::fchown(fd, ::geteuid(), group) != 0 && ::fchown(fd, ::geteuid(), ::getegid()) != 0)))
+        return notKept("owner and group", errno);
+    if (::fchmod(fd, mode) != 0)
+        return notKept("mode", errno);
+    if (list ? ::fsetxattr(fd, kAccessList, list->data(), list->size(), 0) != 0
+             : ::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != EOPNOTSUPP)
+        return notKept("access list", errno);
+    std::vector<std::string> names;
+    if (where.exists && !attributeNames(where.path, names, error))
+        return notKept("attributes", error);
+    for (const std::string& name : names) {
+        const std::optional<std::string> value = attribute(where.path, name.c_str(), error);
+        // What the user may not read (another's security label) is the system's to set.
+        if (!value && name.compare(0, 5, "user.") != 0)
+            continue;
+        if (!value || ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0)
+            if (name.compare(0, 5, "user.") == 0 || errno != EPERM)
+                return notKept("attributes", value ? errno : error ? error : ENODATA);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return notKept("mode", errno);
+    if ((st.st_mode & 0777) != (mode & 0777))
+        return notKept("mode", EPERM);
+    // What the next start would refuse is not saved: it would lose the user's settings.
+    std::string why;
+    if (!checkFile(st, fd, why)) {
+        problem = FormatText(IDS_FILE_SAVED_NOT_USABLE, {why});
+        return false;
+    }
+    return true;
+}
+
 // A rename is durable only once the folder that holds the new name is on disk.
 void syncFolder(const std::string& folder)
 {
@@ -421,9 +522,12 @@ bool FileStore::replace(const std::string& path, const std::string& text, std::s
             problem = errorText(errno);
             return false;
         }
+        if (!giveAccess(fd.get(), where, problem)) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
         // Renamed before it is closed, so the lock lasts until the new name is in place.
-        if ((!where.exists || ::fchmod(fd.get(), where.st.st_mode & 07777) == 0) &&
-            kernel().writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&
+        if (kernel().writeAll(fd.get(), text) && kernel().fsync(fd.get()) == 0 &&
             kernel().rename(temporary.c_str(), where.path.c_str()) == 0) {
             syncFolder(folder);
             return true;

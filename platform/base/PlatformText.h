@@ -20,6 +20,7 @@ constexpr UINT IDS_HELP_NOT_FOUND = 0xF202;
 constexpr UINT IDS_HELP_MISSING = 0xF203;
 constexpr UINT IDS_HELP_NOT_REGULAR = 0xF204;
 constexpr UINT IDS_HELP_TOO_LARGE = 0xF205;
+constexpr UINT IDS_HELP_TOO_INTRICATE = 0xF206;
 
 // Lines on standard error.
 constexpr UINT IDS_LINE = 0xF210; // any other line: the program's name, then the text
@@ -31,6 +32,9 @@ constexpr UINT IDS_LINE_CANNOT_OPEN_DISPLAY = 0xF215;
 constexpr UINT IDS_LINE_SETUID = 0xF216;
 constexpr UINT IDS_LINE_NO_DISPLAY = 0xF217;
 constexpr UINT IDS_LINE_NO_TIMER = 0xF218;
+constexpr UINT IDS_LINE_FEW_DESCRIPTORS = 0xF219;
+constexpr UINT IDS_LINE_LITTLE_ADDRESS_SPACE = 0xF21A;
+constexpr UINT IDS_LINE_LOW_LIMIT = 0xF21B;
 
 // The displays a line names.
 constexpr UINT IDS_X_DISPLAY = 0xF220;
@@ -77,3 +81,5 @@ constexpr UINT IDS_FILE_WRITABLE_BY_LIST = 0xF24C;
 constexpr UINT IDS_FILE_FOLDER_CANNOT_BE_MADE = 0xF24D;
 constexpr UINT IDS_FILE_READ_ONLY = 0xF24E;
 constexpr UINT IDS_FILE_FOLDER_READ_ONLY = 0xF24F;
+constexpr UINT IDS_FILE_ACCESS_NOT_KEPT = 0xF250;
+constexpr UINT IDS_FILE_SAVED_NOT_USABLE = 0xF251;

@@ -23,8 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <langinfo.h>
+#include <malloc.h>
+#include <memory>
 #include <optional>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -47,6 +53,17 @@ const char* variable(const char* name)
 bool hasDisplay()
 {
     return variable("DISPLAY") || variable("WAYLAND_DISPLAY") || variable("QT_QPA_PLATFORM");
+}
+
+// Whether a session bus is there for the D-Bus library to find: named, or at its usual place.
+bool sessionBusKnown()
+{
+    if (variable("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const char* runtime = variable("XDG_RUNTIME_DIR");
+    struct stat st;
+    return runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 &&
+           S_ISSOCK(st.st_mode);
 }
 
 // Qt's messages while it opens the display are held back: when it cannot, it would print
@@ -74,6 +91,109 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
     std::_Exit(1);
 }
 
+// What a run needs at most, with the help open and a command running: descriptors for the
+// display, Qt's and GLib's wake-ups, a thread pool of one thread per processor, the lock, a
+// save and a launch; and address space for the libraries, the heap and those threads' stacks.
+// Below these, Qt and GLib hang or abort instead of failing.
+size_t processors()
+{
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<size_t>(online) : 1;
+}
+rlim_t descriptorsNeeded()
+{
+    return 64 + 2 * processors();
+}
+// The threads' stacks are the soft stack limit's size, at most 8 MiB (limitsSuffice says so).
+constexpr rlim_t kThreadStack = 8 << 20;
+
+rlim_t addressSpaceNeeded()
+{
+    struct rlimit stack = {};
+    const rlim_t threadStack = ::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur > 0
+                                   ? std::min(stack.rlim_cur, kThreadStack)
+                                   : kThreadStack;
+    return (384 << 20) + (processors() + 4) * threadStack;
+}
+
+size_t openDescriptors()
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("/proc/self/fd"), &::closedir);
+    size_t count = 0;
+    while (dir && ::readdir(dir.get()))
+        ++count;
+    return count > 3 ? count - 3 : 0; // ".", ".." and the folder's own
+}
+
+// Raises the soft limit to what is needed where the hard one allows; false when it cannot.
+bool raiseToNeed(int resource, rlim_t need)
+{
+    struct rlimit limit = {};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= need)
+        return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < need)
+        return false;
+    limit.rlim_cur = need;
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+rlim_t softLimit(int resource)
+{
+    struct rlimit limit = {};
+    return ::getrlimit(resource, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
+}
+
+// Makes sure of the descriptors and address space a run needs, or says which limit is too
+// low, in one line, before anything of Qt runs.
+bool limitsSuffice(const std::string& name)
+{
+    const rlim_t open = openDescriptors();
+    const rlim_t descriptors = descriptorsNeeded();
+    // Up to the usual 1024 where allowed, as a spare for the libraries, else to the need.
+    if (!raiseToNeed(RLIMIT_NOFILE, std::max<rlim_t>(open + descriptors, 1024)))
+        raiseToNeed(RLIMIT_NOFILE, open + descriptors);
+    if (const rlim_t soft = softLimit(RLIMIT_NOFILE); soft < open + descriptors) {
+        PrintLine(IDS_LINE_FEW_DESCRIPTORS, {name, std::to_string(descriptors),
+                                             std::to_string(soft > open ? soft - open : 0)});
+        return false;
+    }
+    // The main thread's stack grows up to the limit of the moment, the other threads get the
+    // limit of the start unless told; Qt's start alone needs more than the smallest limits.
+    constexpr rlim_t kKiB = 1 << 10;
+    const struct {
+        int resource;
+        rlim_t need, want;
+        const char* what;
+        const char* option;
+    } sizes[] = {
+        {RLIMIT_STACK, 1024 * kKiB, kThreadStack, "stack", "s"},
+        {RLIMIT_FSIZE, 1024 * kKiB, 65536 * kKiB, "file size", "f"},
+    };
+    for (const auto& size : sizes) {
+        if (!raiseToNeed(size.resource, size.want))
+            raiseToNeed(size.resource, size.need);
+        if (const rlim_t soft = softLimit(size.resource); soft < size.need) {
+            PrintLine(IDS_LINE_LOW_LIMIT, {name, std::to_string(size.need / kKiB), size.what,
+                                           size.option, std::to_string(soft / kKiB)});
+            return false;
+        }
+    }
+    pthread_attr_t threads;
+    if (::pthread_attr_init(&threads) == 0) {
+        ::pthread_attr_setstacksize(&threads, std::min(softLimit(RLIMIT_STACK), kThreadStack));
+        ::pthread_setattr_default_np(&threads);
+        ::pthread_attr_destroy(&threads);
+    }
+    const rlim_t space = addressSpaceNeeded();
+    if (!raiseToNeed(RLIMIT_AS, space)) {
+        PrintLine(IDS_LINE_LITTLE_ADDRESS_SPACE,
+                  {name, std::to_string(space >> 20), std::to_string(softLimit(RLIMIT_AS) >> 20)});
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int, char**)
@@ -85,6 +205,14 @@ int main(int, char**)
         PrintLine(IDS_LINE_SETUID, {name});
         return 1;
     }
+    // One heap for all threads: the program works on one, and a heap of its own for each of
+    // Qt's would take address space that the threads' stacks need under a limit.
+    ::mallopt(M_ARENA_MAX, 1);
+    // Beyond the file size limit SIGXFSZ would end the program, unsaved and silent, even as it
+    // prints why it does not start: ignored, a write too large fails and is told.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!limitsSuffice(name))
+        return 1;
     if (!hasDisplay()) {
         PrintLine(IDS_LINE_NO_DISPLAY, {name});
         return 1;
@@ -109,6 +237,13 @@ int main(int, char**)
     // On a Wayland desktop without X, Qt would look for an X server first.
     int qtArgc =
         !variable("QT_QPA_PLATFORM") && !variable("DISPLAY") && variable("WAYLAND_DISPLAY") ? 3 : 1;
+    // Without a session bus the D-Bus library would start one for the display (dbus-launch's
+    // autolaunch) that outlives the program; an address of no bus keeps it from trying. The
+    // commands get the environment as it was.
+    if (!sessionBusKnown()) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        CommandInterpreter::HideFromCommands("DBUS_SESSION_BUS_ADDRESS");
+    }
     programName = name;
     const QtMessageHandler qtHandler = qInstallMessageHandler(holdMessage);
     QApplication qt(qtArgc, qtArgv);

@@ -13,11 +13,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -27,11 +30,16 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -45,14 +53,31 @@ QString problemPage(const QString& file, const QString& reason)
                                                       FromQString(reason.toHtmlEscaped())}));
 }
 
-// The most a page or picture of the help may be: far more than any help needs, and a file
-// that says it is larger (a sparse one) is not read into memory.
-constexpr qint64 kMaxDocument = 8 << 20;
+// The most a page of the help may be: several times the program's own, and what Qt lays out in
+// about a tenth of a second whatever its shape (a word without breaks, a long list or table
+// cost it time that grows with the square of their length). A file that says it is larger (a
+// sparse one) is not read into memory.
+constexpr qint64 kMaxPage = 16 << 10;
+// The most a picture may be, as a file and in pixels, and all of a page's pictures together.
+constexpr qint64 kMaxPicture = 2 << 20;
+constexpr qint64 kMaxPixels = 4 << 20;
+// The work Qt's layout of a page takes, in units of about a character of plain text, may be at
+// most this much, which it lays out in well under a tenth of a second. Some of its work grows
+// faster than the text: a line broken many times, a list's numbering, and a table, whose
+// cells Qt lays out twice to size its columns, so that the work doubles with each table around
+// a text. Deep nesting of any kind is refused outright.
+constexpr qint64 kMaxLayoutWork = 64 << 10;
+constexpr int kMaxTableDepth = 4;
+constexpr int kMaxIndent = 12;
+constexpr qreal kMaxMargin = 480;
+// Before Qt parses a page, whose parser slows down with the depth of nesting too: how deep the
+// elements that nest blocks go, by their tags alone.
+constexpr int kMaxTagDepth = 24;
 
 // Reads a file of the help into bytes, or says why it cannot be shown: only a regular file of
-// reasonable size is read, never a device, a FIFO or a folder, and nothing waits for data
+// at most limit bytes is read, never a device, a FIFO or a folder, and nothing waits for data
 // that does not come (a file of /proc that blocks), so the viewer never hangs on a file.
-QString readDocument(const QString& path, QByteArray& bytes)
+QString readDocument(const QString& path, QByteArray& bytes, qint64 limit)
 {
     bytes.clear();
     if (path.startsWith(QLatin1Char(':'))) { // the program's own resources
@@ -69,7 +94,7 @@ QString readDocument(const QString& path, QByteArray& bytes)
         return ToQString(errno == ENOENT ? FormatText(IDS_HELP_MISSING) : std::strerror(errno));
     if (!S_ISREG(st.st_mode))
         return ToQString(FormatText(IDS_HELP_NOT_REGULAR));
-    if (st.st_size > kMaxDocument)
+    if (st.st_size > limit)
         return ToQString(FormatText(IDS_HELP_TOO_LARGE));
     char buffer[65536];
     for (;;) {
@@ -79,16 +104,75 @@ QString readDocument(const QString& path, QByteArray& bytes)
         if (n == 0)
             return {};
         bytes.append(buffer, n);
-        if (bytes.size() > kMaxDocument)
+        if (bytes.size() > limit)
             return ToQString(FormatText(IDS_HELP_TOO_LARGE));
     }
 }
 
-// Why a file of the help cannot be shown, or nothing when it can.
+// The deepest nesting of the elements that nest blocks, by a scan of the tags.
+int tagDepth(const QByteArray& page)
+{
+    constexpr std::string_view kNesting[] = {"table", "ul", "ol", "dl", "blockquote", "div"};
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype at = page.indexOf('<'); at >= 0; at = page.indexOf('<', at + 1)) {
+        const bool closing = at + 1 < page.size() && page[at + 1] == '/';
+        qsizetype end = at + 1 + closing;
+        while (end < page.size() && std::isalpha(static_cast<unsigned char>(page[end])))
+            ++end;
+        const QByteArray name = page.mid(at + 1 + closing, end - at - 1 - closing).toLower();
+        if (std::find(std::begin(kNesting), std::end(kNesting),
+                      std::string_view(name.constData(), static_cast<size_t>(name.size()))) ==
+            std::end(kNesting))
+            continue;
+        depth = std::max(0, depth + (closing ? -1 : 1));
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// Whether Qt lays the page out quickly, by the work its blocks take, counted as above.
+bool laysOutQuickly(const QByteArray& page)
+{
+    if (tagDepth(page) > kMaxTagDepth)
+        return false;
+    QTextDocument probe;
+    const QString text = QString::fromUtf8(page);
+    if (Qt::mightBeRichText(text))
+        probe.setHtml(text);
+    else
+        probe.setPlainText(text);
+    qint64 work = 0;
+    for (QTextBlock block = probe.begin(); block.isValid(); block = block.next()) {
+        int tables = 0;
+        for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame;
+             frame = frame->parentFrame())
+            tables += qobject_cast<QTextTable*>(frame) != nullptr;
+        const QTextBlockFormat format = block.blockFormat();
+        const QTextList* list = block.textList();
+        if (tables > kMaxTableDepth ||
+            format.indent() + (list ? list->format().indent() : 0) > kMaxIndent ||
+            format.leftMargin() + format.rightMargin() > kMaxMargin)
+            return false;
+        const qint64 length = block.length();
+        const qint64 breaks = block.text().count(QChar::LineSeparator);
+        work +=
+            (32 + length + length * length / 4096 + 32 * breaks + (list ? list->count() / 8 : 0))
+            << tables;
+        if (work > kMaxLayoutWork)
+            return false;
+    }
+    return true;
+}
+
+// Why a page of the help cannot be shown, or nothing when it can.
 QString unreadable(const QString& path)
 {
     QByteArray bytes;
-    return readDocument(path, bytes);
+    QString reason = readDocument(path, bytes, kMaxPage);
+    if (reason.isEmpty() && !laysOutQuickly(bytes))
+        reason = ToQString(FormatText(IDS_HELP_TOO_INTRICATE));
+    return reason;
 }
 
 // The file a link leads to: a local file, or one of the program's own resources, or nothing.
@@ -119,19 +203,36 @@ protected:
             setHtml(problemPage(file, reason));
             return;
         }
+        m_pixels = 0;
         QTextBrowser::doSetSource(url, type);
     }
 
-    QVariant loadResource(int, const QUrl& name) override
+    QVariant loadResource(int type, const QUrl& name) override
     {
         // Read here, and empty but not nothing where it cannot be: for nothing the document
         // would open the file itself.
         QByteArray bytes;
         const QString file = fileOf(source().resolved(name));
-        if (file.isEmpty() || !readDocument(file, bytes).isEmpty())
+        const bool picture = type == QTextDocument::ImageResource;
+        if (file.isEmpty() ||
+            !readDocument(file, bytes, picture ? kMaxPicture : kMaxPage).isEmpty())
             return QByteArray();
-        return bytes;
+        if (!picture)
+            return bytes;
+        // A small file may hold a huge picture; its size is read before it is decoded.
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (!size.isValid() || pixels > kMaxPixels - m_pixels)
+            return QByteArray();
+        m_pixels += pixels;
+        const QImage image = reader.read();
+        return image.isNull() ? QVariant(QByteArray()) : QVariant(image);
     }
+
+private:
+    qint64 m_pixels = 0; // of the pictures of the page shown
 };
 
 // The document as a screen reader knows it: a document whose text it reads and moves its caret

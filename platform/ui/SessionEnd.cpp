@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace {
 
@@ -32,6 +33,27 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         return;
     }
     qtHandler(type, context, message);
+}
+
+// Xlib's own handler of a broken connection prints a line of its own and exits; this one only
+// notes the loss and exits, so that the exit handler saves and says so in the program's line.
+extern "C" int onDisplayBroken(void*)
+{
+    displayLost = true;
+    RunningCopy::announceEnding();
+    std::exit(1);
+}
+
+// Xlib is the X11 platform's, loaded with it, and not linked here: looked up where it is.
+void handleBrokenDisplay()
+{
+    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (const auto set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler")))
+        set(onDisplayBroken);
 }
 
 void printFailedSave(const profile::Failure& failure)
@@ -58,6 +80,7 @@ SessionEnd::SessionEnd(std::string programName)
     name = std::move(programName);
     qtHandler = qInstallMessageHandler(onQtMessage);
     std::atexit(onExit);
+    handleBrokenDisplay();
     EndRequest::install();
     if (EndRequest::fd() < 0)
         return;

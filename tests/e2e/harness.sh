@@ -30,9 +30,11 @@ start_display() {
 }
 
 # Starts the program (or the command given instead) with its settings in $config, by default
-# the case's folder, and what it prints in $out, by default $work/stdout.
+# the case's folder, and what it prints in $out, by default $work/stdout. As a terminal's shell
+# starts it: SIGINT and SIGQUIT, which a script's background job ignores, at their defaults.
 launch() {
-    env XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" >"${out:-$work/stdout}" 2>&1 &
+    env --default-signal=INT,QUIT XDG_CONFIG_HOME="${config:-$work}" "${@:-$program}" \
+        >"${out:-$work/stdout}" 2>&1 &
     app=$!
 }
 

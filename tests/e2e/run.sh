@@ -32,17 +32,19 @@ else
         one_copy_for_look_alikes answers_nothing_holds_up end_signals_blocked_at_start \
         one_copy_for_a_user_in_a_folder_not_listed \
         settings_cannot_be_written no_home_no_xdg \
-        signals_save signal_while_a_command_runs display_lost display_lost_during_a_command \
+        signals_save signal_while_a_command_runs display_lost display_lost_during_a_command nohup_outlives_the_terminal \
+        sigterm_while_the_command_is_stopped no_bus_started_for_it \
         display_lost_with_an_unusable_settings_file display_lost_with_a_menu_or_box_open \
         commands_of_every_length_run_once a_manual_run_over_the_set_minute \
         a_screen_reader_press_during_a_command the_close_box_during_a_command \
         clock_in_the_year_9999 pasted_lines busy_pointer_during_a_command \
         clicks_during_a_command command_bytes_survive long_command signals_with_a_menu_open \
         a_command_reads_the_terminal_from_the_background \
-        unicode_settings_file litter_and_lock settings_file_is_a_fifo \
+        unicode_settings_file litter_and_lock settings_file_is_a_fifo saves_keep_access \
+        a_group_that_shares_the_users_id \
         shift_tab_leaves_the_group \
         focus_after_the_about_box focus_after_the_about_box_under_openbox titles_in_any_locale \
-        help_viewer help_beside_the_main_window help_for_a_screen_reader no_timer_at_the_descriptor_limit \
+        help_viewer help_beside_the_main_window help_for_a_screen_reader no_timer_at_the_descriptor_limit limits_at_start \
         command_line_ignored loads_only_what_it_shows \
         screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
         xsmp_logout to_the_front_under_mutter to_the_front_under_kwin to_the_front_under_xfwm4 \
@@ -50,7 +52,8 @@ else
         modal_box_under_mutter modal_box_under_kwin modal_box_under_xfwm4 to_the_front_on_wayland
     # The timed cases may last longer than a minute, or two where a slow machine makes them
     # try again; one of them keeps every core busy.
-    case_seconds=900 run_batch daily_start daily_start_under_load foreign_settings_file \
+    case_seconds=900 run_batch daily_start daily_start_under_load daily_start_with_the_help_open \
+        foreign_settings_file \
         groups_links_and_folders_of_others
 fi
 echo "e2e: $passed passed, $failed failed, $skipped skipped"

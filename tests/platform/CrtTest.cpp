@@ -111,6 +111,103 @@ TEST(CommandInterpreter, ALeftRunningShellIsWaitedFor)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// The line of /proc/self/status (or of the file given) that starts with key.
+std::string statusLine(const std::string& key, const std::string& path = "/proc/self/status")
+{
+    const std::string text = readFile(path);
+    const size_t at = text.find(key + ":");
+    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+}
+
+// In a child, as the changes stay for the process: what the program ignores or blocks after
+// its start (the terminal's stop signals, signals it waits on) the command does not; glibc's
+// own two signals included. What the process inherited ignored the command inherits too.
+TEST(CommandInterpreter, TheCommandGetsTheSignalsAShellWouldGiveIt)
+{
+    TempDir dir;
+    const std::string inherited = statusLine("SigIgn");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int signal : {SIGTTIN, SIGTTOU, SIGUSR1, SIGPIPE, SIGXFSZ})
+            std::signal(signal, SIG_IGN);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int signal : {SIGTERM, SIGCHLD, SIGUSR2})
+            sigaddset(&blocked, signal);
+        ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        CommandInterpreter shell;
+        const int status = shell.System(
+            CString("grep -E '^Sig(Ign|Blk):' /proc/self/status > '" + dir.file("status") + "'"));
+        ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(statusLine("SigIgn", dir.file("status")), inherited);
+    EXPECT_EQ(statusLine("SigBlk", dir.file("status")), "SigBlk:\t0000000000000000");
+}
+
+// In a child, as what is hidden stays hidden for the process: a variable that the platform set
+// for itself does not reach the command, one that merely begins like it does.
+TEST(CommandInterpreter, AHiddenVariableDoesNotReachTheCommand)
+{
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TOLVANE_HIDDEN", "1", 1);
+        ::setenv("TOLVANE_HIDDEN_NOT", "2", 1);
+        CommandInterpreter::HideFromCommands("TOLVANE_HIDDEN");
+        CommandInterpreter shell;
+        shell.System(CString("env | grep ^TOLVANE_HIDDEN > '" + dir.file("env") + "'"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(readFile(dir.file("env")), "TOLVANE_HIDDEN_NOT=2\n");
+}
+
+// In a child: a stopped shell (as a write to the terminal from the background stops it) is not
+// waited for once a request to end has come; nothing says when it would go on. SIGSTOP stands
+// for the terminal's signal, which the system discards in a group without a terminal's shell.
+TEST(CommandInterpreter, AStoppedShellIsNotWaitedFor)
+{
+    TempDir dir;
+    const std::string pidFile = dir.file("pid");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EndRequest::install();
+        std::atomic<bool> stoppedInTime{false};
+        std::thread request([&] {
+            const auto stopped = [&] {
+                return statusLine("State", "/proc/" + readFile(pidFile) + "/status")
+                           .find("stopped") != std::string::npos;
+            };
+            for (int tries = 0; tries < 1000 && !(stoppedInTime = stopped()); ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::kill(::getpid(), SIGTERM);
+        });
+        CommandInterpreter shell;
+        const int status =
+            shell.System(CString("printf %s $$ > '" + pidFile + "'; kill -STOP $$; sleep 0"));
+        request.join();
+        if (!stoppedInTime) {
+            CommandInterpreter::WaitForLeftRunning(); // not stopped: it ends by itself
+            ::_exit(2);
+        }
+        CommandInterpreter::WaitForLeftRunning();
+        ::kill(std::stoi(readFile(pidFile)), SIGKILL);
+        ::_exit(status == -1 && EndRequest::count() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "the shell did not stop within ten seconds";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // In a child, as the handlers stay for the process: without its pipe nothing is installed and
 // the signals keep their default action; once installed, each of the four is a request that
 // makes the descriptor readable, until it is consumed.
@@ -123,6 +220,9 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
             pollfd watched{EndRequest::fd(), POLLIN, 0};
             return ::poll(&watched, 1, 0) == 1;
         };
+        // As a terminal's shell starts a program, whatever started this test.
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT})
+            std::signal(signal, SIG_DFL);
         int failures = 0;
         {
             testing_support::ScriptedSystemCalls kernel;
@@ -142,6 +242,32 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
             EndRequest::consume();
         }
         failures += readable() || EndRequest::signal() != SIGTERM;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// In a child: a hang-up, interrupt or quit that the process inherits ignored (nohup, a script's
+// background job) stays ignored; a SIGTERM is a request all the same.
+TEST(EndRequest, AnInheritedIgnoredHangUpStaysIgnored)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            std::signal(signal, SIG_IGN);
+        EndRequest::install();
+        int failures = 0;
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT}) {
+            ::raise(signal);
+            struct sigaction action = {};
+            ::sigaction(signal, nullptr, &action);
+            failures += EndRequest::count() != 0 || action.sa_handler != SIG_IGN;
+        }
+        ::raise(SIGTERM);
+        failures += EndRequest::count() != 1 || EndRequest::signal() != SIGTERM;
         ::_exit(failures);
     }
     int status = 0;

@@ -1,7 +1,8 @@
 /* Preloaded into a process to make the file system look like one without locks or without
  * O_TMPFILE, as an NFS home without its lock daemon or a FUSE file system is:
  * REFUSE=flock refuses every flock with ENOLCK, REFUSE=tmpfile every unnamed file with
- * EOPNOTSUPP, REFUSE=flock,tmpfile both. */
+ * EOPNOTSUPP, REFUSE=flock,tmpfile both; REFUSE=timerfd refuses every timer descriptor with
+ * EMFILE, as a descriptor limit reached after the start would. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -10,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/timerfd.h>
 
 static int refused(const char* what)
 {
@@ -40,8 +42,8 @@ static int openWith(const char* name, const char* path, int flags, mode_t mode)
 }
 
 /* The mode argument, which open takes only when it may create a file. */
-#define MODE_OF(flags)                                                                            \
-    ((flags) & O_CREAT || ((flags) & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0)
+#define MODE_OF(flags)                                                                             \
+    ((flags)&O_CREAT || ((flags)&O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0)
 
 int open(const char* path, int flags, ...)
 {
@@ -59,4 +61,16 @@ int open64(const char* path, int flags, ...)
     const mode_t mode = MODE_OF(flags);
     va_end(arguments);
     return openWith("open64", path, flags, mode);
+}
+
+int timerfd_create(int clock, int flags)
+{
+    static int (*real)(int, int);
+    if (refused("timerfd")) {
+        errno = EMFILE;
+        return -1;
+    }
+    if (!real)
+        real = (int (*)(int, int))dlsym(RTLD_NEXT, "timerfd_create");
+    return real(clock, flags);
 }

@@ -174,7 +174,8 @@ TEST(HelpViewer, OpensAtTheTopicComesBackToItAndClosesOnQuit)
 }
 
 // The viewer reads regular files only: a link to a device, a FIFO, a folder or nothing gives a
-// page that names the file and says why, and waits on none of them; a regular file is shown.
+// page that names the file and says why, and waits on none of them; a regular file is shown
+// when it is small and simple enough to lay out at once, else the page says why not.
 TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
 {
     testing_support::TempDir dir;
@@ -188,6 +189,23 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     testing_support::writeFile(dir.file("huge.html"), ""); // a gigabyte that is never written
     ASSERT_EQ(::truncate(dir.file("huge.html").c_str(), off_t{1} << 30), 0);
+    // Pages that Qt would take seconds or minutes to lay out, though small: tables in tables,
+    // lists in lists, a word without breaks, a line broken thousands of times, a long list.
+    std::string nestedTables, nestedLists, oneWord(16000, 'x'), breaks, longList = "<ul>";
+    for (int i = 0; i < 30; ++i)
+        nestedTables += "<table><tr><td>x";
+    for (int i = 0; i < 200; ++i)
+        nestedLists += "<ul><li>x";
+    for (int i = 0; i < 2000; ++i)
+        breaks += "x<br>";
+    for (int i = 0; i < 900; ++i)
+        longList += "<li>item</li>";
+    testing_support::writeFile(dir.file("tables.html"), nestedTables);
+    testing_support::writeFile(dir.file("lists.html"), nestedLists);
+    testing_support::writeFile(dir.file("word.html"), "<p>" + oneWord + "</p>");
+    testing_support::writeFile(dir.file("breaks.html"), "<p>" + breaks + "</p>");
+    testing_support::writeFile(dir.file("list.html"), longList + "</ul>");
+    testing_support::writeFile(dir.file("long.html"), "<p>" + std::string(20000, 'a') + "</p>");
     HelpViewer viewer;
     EXPECT_TRUE(viewer.WinHelp(nullptr, dir.file("T.HLP").c_str(), HELP_CONTEXT, 0x20066));
     QTextBrowser* shown = openViewer();
@@ -196,9 +214,17 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
         std::string target;
         UINT reason;
     } rows[] = {
-        {"/dev/zero", IDS_HELP_NOT_REGULAR},         {dir.file("fifo"), IDS_HELP_NOT_REGULAR},
-        {dir.path(), IDS_HELP_NOT_REGULAR},          {dir.file("missing.html"), IDS_HELP_MISSING},
+        {"/dev/zero", IDS_HELP_NOT_REGULAR},
+        {dir.file("fifo"), IDS_HELP_NOT_REGULAR},
+        {dir.path(), IDS_HELP_NOT_REGULAR},
+        {dir.file("missing.html"), IDS_HELP_MISSING},
         {dir.file("huge.html"), IDS_HELP_TOO_LARGE},
+        {dir.file("long.html"), IDS_HELP_TOO_LARGE},
+        {dir.file("tables.html"), IDS_HELP_TOO_INTRICATE},
+        {dir.file("lists.html"), IDS_HELP_TOO_INTRICATE},
+        {dir.file("word.html"), IDS_HELP_TOO_INTRICATE},
+        {dir.file("breaks.html"), IDS_HELP_TOO_INTRICATE},
+        {dir.file("list.html"), IDS_HELP_TOO_INTRICATE},
     };
     for (const auto& row : rows) {
         shown->setSource(QUrl::fromLocalFile(QString::fromStdString(row.target)));

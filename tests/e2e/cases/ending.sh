@@ -224,3 +224,131 @@ case_xsmp_logout() {
     wait_for 10 program_gone || fail "the program did not end at logout"
     grep -q '^Hour=12$' "$work/Tolvane.INI" || fail "logout did not save: $(settings)"
 }
+
+# Started with `nohup ... &` from an interactive shell, the program outlives its terminal:
+# closing it ends the shell and hangs up its jobs, yet the day's start still comes, and the
+# command gets the hang-up ignored too, as the shell gives it to whatever it starts; SIGTERM
+# still ends it and saves. Started with `&` alone, closing the terminal ends it and saves.
+case_nohup_outlives_the_terminal() {
+    local how pid
+    for how in nohup plain; do
+        rm -f "$work/pid" "$work/launched" "$work/command_signals" "$work/shell_signals" "$work/closed"
+        printf '[Merker]\nProgram=grep ^SigIgn: /proc/self/status > "%s/command_signals"; date +%%T >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
+            "$work" "$work" >"$work/Tolvane.INI"
+        /usr/bin/python3 - "$work" "$program" "$how" <<'PY' &
+import os, pty, select, signal, sys, time
+work, program, how = sys.argv[1:]
+pid, fd = pty.fork()
+if pid == 0:
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a terminal's shell starts
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+start = {"nohup": "nohup faketime '2026-12-15 07:29:56' ", "plain": ""}[how]
+os.write(fd, ('nohup grep ^SigIgn: /proc/self/status > "%s/shell_signals" 2>/dev/null &\n'
+              'XDG_CONFIG_HOME="%s" %s"%s" >"%s/stdout" 2>&1 & echo "$!" > "%s/pid"\n'
+              % (work, work, start, program, work, work)).encode())
+end = time.time() + 20
+while time.time() < end and not os.path.exists(work + "/close"):
+    if select.select([fd], [], [], 0.1)[0]:
+        try:
+            os.read(fd, 4096)
+        except OSError:
+            break
+os.close(fd)  # the terminal's window closes
+os.waitpid(pid, 0)
+open(work + "/closed", "w").close()
+PY
+        local terminal=$!
+        wait_for 10 test -s "$work/pid" || fail "$how: the shell did not start the program"
+        app=$(cat "$work/pid")
+        window Tolvane >/dev/null || fail "$how: no main window"
+        touch "$work/close"
+        wait_for 10 test -e "$work/closed" || fail "$how: the terminal did not close"
+        wait $terminal
+        rm -f "$work/close"
+        if [ $how = plain ]; then
+            wait_for 2 program_gone || fail "$how: the hang-up did not end the program"
+            grep -qx 'Status=1' "$work/Tolvane.INI" || fail "$how: not saved: $(settings)"
+            continue
+        fi
+        wait_for 20 test -s "$work/launched" || fail "$how: the day's start did not come after the terminal closed"
+        grep -qx '07:30:..' "$work/launched" || fail "$how: ran at $(cat "$work/launched")"
+        [ "$(cat "$work/command_signals")" = "$(cat "$work/shell_signals")" ] ||
+            fail "$how: the command got $(cat "$work/command_signals"), a shell's command $(cat "$work/shell_signals")"
+        pid=$(pgrep -P "$app") # faketime's child
+        kill -TERM "$pid"
+        wait_for 2 program_gone || fail "$how: SIGTERM did not end the program"
+        grep -qx 'Status=1' "$work/Tolvane.INI" || fail "$how: not saved: $(settings)"
+    done
+}
+
+# A command stopped by its terminal (a write from the background with tostop set) does not
+# hold the end: SIGTERM saves and ends the program within a second, and the stopped command,
+# its group orphaned, is hung up by the system and does not stay behind.
+case_sigterm_while_the_command_is_stopped() {
+    printf '[Merker]\nProgram=echo $$ > "%s/shell"; echo to the terminal; touch "%s/went_on"\n' \
+        "$work" "$work" >"$work/Tolvane.INI"
+    /usr/bin/python3 - "$work" "$program" <<'PY' &
+import os, pty, select, signal, sys, time
+work, program = sys.argv[1:]
+pid, fd = pty.fork()
+if pid == 0:
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+os.write(fd, ('stty tostop; XDG_CONFIG_HOME="%s" "%s" 2>"%s/stdout" & echo "$!" > "%s/pid"\n'
+              % (work, program, work, work)).encode())
+end = time.time() + 60
+while time.time() < end and not os.path.exists(work + "/done"):
+    if select.select([fd], [], [], 0.1)[0]:
+        try:
+            os.read(fd, 4096)
+        except OSError:
+            break
+PY
+    local terminal=$! main shell began
+    wait_for 10 test -s "$work/pid" || fail "the shell did not start the program"
+    app=$(cat "$work/pid")
+    main=$(window Tolvane) || fail "no main window"
+    keys "$main" ctrl+a 9 Return # the launch pulls hour 9
+    wait_for 5 test -s "$work/shell" || fail "the command did not start"
+    shell=$(cat "$work/shell")
+    stopped() { [[ "$(ps -o stat= -p "$shell")" == T* ]]; }
+    wait_for 5 stopped || fail "the command did not stop on the terminal: $(ps -o stat= -p "$shell")"
+    began=$(date +%s%N)
+    kill -TERM "$app"
+    wait_for 1 program_gone || fail "SIGTERM did not end the program within a second"
+    echo "ended after $((($(date +%s%N) - began) / 1000000)) ms" >"$work/ended"
+    grep -qx 'Hour=9' "$work/Tolvane.INI" || fail "not saved: $(settings)"
+    gone() { ! kill -0 "$shell" 2>/dev/null; }
+    wait_for 2 gone || fail "the stopped command stayed behind: $(ps -o stat=,args= -p "$shell")"
+    [ -e "$work/went_on" ] && fail "the stopped command went on writing to the terminal"
+    touch "$work/done"
+    wait $terminal
+}
+
+# Without a session bus nothing is started on the program's behalf that would outlive it: the
+# D-Bus library's autolaunch (dbus-launch, here a stand-in on PATH that notes its call) is not
+# tried; the command gets the environment as it was, without a bus, or with the session's.
+case_no_bus_started_for_it() {
+    local how
+    mkdir "$work/path"
+    printf '#!/bin/sh\ntouch "%s/autolaunched"\nexit 1\n' "$work" >"$work/path/dbus-launch"
+    chmod +x "$work/path/dbus-launch"
+    for how in no_bus session_bus; do
+        rm -f "$work/env" "$work/autolaunched"
+        printf '[Merker]\nProgram=env > "%s/env"\n' "$work" >"$work/Tolvane.INI"
+        case $how in
+        no_bus) launch env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$work/path:$PATH" "$program" ;;
+        session_bus) launch env PATH="$work/path:$PATH" dbus-run-session -- "$program" ;;
+        esac
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" Return
+        wait_for 5 test -s "$work/env" || fail "$how: the command did not run"
+        [ -e "$work/autolaunched" ] && fail "$how: a session bus was started for the program"
+        case $how in
+        no_bus) grep -q '^DBUS_SESSION_BUS_ADDRESS=' "$work/env" && fail "$how: the command got a bus address" ;;
+        session_bus) grep -q '^DBUS_SESSION_BUS_ADDRESS=unix:' "$work/env" || fail "$how: the command did not get the session's bus" ;;
+        esac
+        keys "$main" Escape
+        wait_exit $app || fail "$how: Escape did not end the program"
+    done
+}

@@ -242,52 +242,24 @@ PY
     wait $terminal
 }
 
-# The number of the lowest descriptor of process $1 that is a timer, if any.
-timer_descriptor() {
-    local f
-    for f in /proc/$1/fd/*; do
-        [ "$(readlink "$f")" = 'anon_inode:[timerfd]' ] && basename "$f"
-    done | sort -n | head -1
-}
-has_timer() { [ -n "$(timer_descriptor "$1")" ]; }
-box_or_timer() { windows_are Tolvane 2 || has_timer "$1" || ! kill -0 "$1" 2>/dev/null; }
-
-# At a descriptor limit that leaves no room for the window's timer, the user hears of it, and
-# the window works on. The limit is the timer's own descriptor in a normal start; where this
-# start makes its descriptors in another order and so has room for its timer after all, the
-# case tries again with the number that start gave its timer.
+# A window timer that cannot be made (the descriptor limit reached after the start, which the
+# start's own check leaves no other way to reach), the user hears of, and the window works on.
 case_no_timer_at_the_descriptor_limit() {
-    local main fd size box try
-    ! ldd "$program" | grep -q libasan || skip "the sanitizers need descriptors of their own"
-    launch
-    main=$(window Tolvane) || fail "no main window"
-    size=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
-    wait_for 5 has_timer $app || fail "a normal start has no timer"
-    fd=$(timer_descriptor $app)
-    kill -TERM $app
-    wait_exit $app || fail "SIGTERM did not end the normal start"
-    for try in 1 2 3 4; do
-        [ $try = 4 ] && skip "precondition missed: three starts at the limit had room for their timer"
-        rm -f "$work/Tolvane.INI"
-        # At this limit Qt could not receive a picture's shared memory; it sends pictures instead.
-        QT_XCB_NO_MITSHM=1 launch bash -c 'ulimit -Sn "$1" && exec "$0"' "$program" "$fd"
-        wait_for 20 box_or_timer $app || fail "no box beside the window: $(cat "$work/stdout")"
-        has_timer $app || break
-        fd=$(timer_descriptor $app)
-        kill -TERM $app
-        wait_exit $app || fail "SIGTERM did not end the start that had room for its timer"
-    done
-    kill -0 $app 2>/dev/null || fail "the start at the limit ended: $(cat "$work/stdout")"
+    local main box
+    local refuse=${BUILD_DIR:-$(dirname "$program")/..}/tests/libtolvane_refuse.so
+    [ -e "$refuse" ] || skip "no $refuse: BUILD_DIR names the build"
+    ! ldd "$program" | grep -q libasan || skip "the sanitizers' runtime must be loaded first"
+    launch env LD_PRELOAD="$refuse" REFUSE=timerfd "$program"
     wait_for 20 windows_are Tolvane 2 || fail "no box beside the window: $(cat "$work/stdout")"
     grep -q "the window's timer could not be made: Too many open files; the clock and the daily start do not run" \
         "$work/stdout" || fail "no line said why"
+    dialog_units
     for id in $(xdotool search --onlyvisible --name '^Tolvane$'); do
-        [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = "$size" ] &&
+        [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = "${dlg_width}x$dlg_height" ] &&
             main=$id || box=$id
     done
-    [ -n "${box:-}" ] || fail "no box of another size than the window"
+    [ -n "${box:-}" ] && [ -n "${main:-}" ] || fail "no box of another size than the window"
     shot "$box" message
-    prlimit --pid $app --nofile=1024: || fail "could not raise the limit"
     keys "$box" Return
     wait_for 5 windows_are Tolvane 1 || fail "the box did not close"
     keys "$main" ctrl+a 1 2
@@ -399,4 +371,84 @@ case_the_close_box_during_a_command() {
     wait_exit $app 10 || fail "the close box asked for during the command did not close the window"
     [ -e "$work/ended" ] || fail "the command was cut short"
     expect_settings "$(printf '[Merker]\nProgram=touch "%s/started"; while [ ! -e "%s/go" ]; do sleep 0.1; done; touch "%s/ended"\nHour=0\nMinute=0\nStatus=0' "$work" "$work" "$work")"
+}
+
+# Each descriptor limit from 8 to 32 and address-space, stack and file-size limits too small,
+# set as a shell's ulimit sets them (soft and hard), are refused at once with one line naming
+# the limit and status 1, before any window and without leaving the lock (where no file may
+# grow, the line cannot reach a file either); a soft limit below the need with a hard one
+# above it is raised, and the program works fully: it ticks, saves and ends on SIGTERM. With
+# shared memory for pictures (MIT-SHM), as users have it.
+case_limits_at_start() {
+    local n how main before
+    ! ldd "$program" | grep -q libasan || skip "the sanitizers need address space of their own"
+    for how in n{8..32} v100000 v300000 v400000 s64 s512 f0; do
+        launch bash -c 'ulimit -"$1" "$2" && exec "$0"' "$program" "${how:0:1}" "${how:1}"
+        wait_exit $app 5 1 || fail "$how: not refused at once with status 1: $(cat "$work/stdout")"
+        [ "$(grep -cv '^$' "$work/stdout")" = "$([ $how = f0 ] && echo 0 || echo 1)" ] ||
+            fail "$how: not one line: $(cat "$work/stdout")"
+        case $how in
+        s*) grep -q "^Tolvane: needs [0-9]* KiB of stack, but its limit (ulimit -s) allows ${how#s} KiB; it does not start.$" \
+            "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
+        n*) grep -q "^Tolvane: needs [0-9]* free file descriptors, but their limit (ulimit -n) leaves [0-9]*; it does not start.$" \
+            "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
+        v*) grep -q "^Tolvane: needs [0-9]* MiB of address space, but its limit (ulimit -v) allows $((${how#v} / 1024)) MiB; it does not start.$" \
+            "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
+        esac
+        [ "$(windows_named Tolvane)" = 0 ] || fail "$how: a window came"
+        [ -e "$work/.Tolvane.INI.running" ] && fail "$how: a lock was left"
+        [ -e "$work/Tolvane.INI" ] && fail "$how: settings were written"
+    done
+    for how in Sn16 Sv200000 Ss64 Sf0 n4096 v4000000 s8192; do
+        rm -f "$work/Tolvane.INI"
+        launch bash -c 'ulimit -"$1" "$2" && exec "$0"' "$program" "${how%%[0-9]*}" "${how##*[a-zA-Z]}"
+        main=$(window Tolvane) || fail "$how: no main window: $(cat "$work/stdout")"
+        arm_at_12_34 "$main" || fail "$how: \"Start\" did not arm"
+        before=$(field_text "$main" IDC_TIME)
+        keys "$main" F1 # the help too, which paints the most
+        wait_for 5 windows_are 'Tolvane.*' 2 || true
+        clock_moved() { [ "$(field_text "$main" IDC_TIME)" != "$before" ]; }
+        wait_for 5 clock_moved || fail "$how: the clock does not tick"
+        kill -TERM $app
+        wait_exit $app 2 || fail "$how: SIGTERM did not end it within two seconds"
+        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+    done
+}
+
+# The day's start comes on time with the help open: on the largest page it shows (16 KiB of
+# paragraphs), on a table of 12 KiB, the slowest shape of those it shows, and on a page of
+# 4 MiB, which it refuses at once.
+case_daily_start_with_the_help_open() {
+    local main how unit title
+    mkdir "$work/bin" && cp "$program" "$work/bin/Tolvane" || fail "no copy of the program"
+    for how in paragraphs table refused; do
+        case $how in
+        paragraphs) unit='<p>The daily start comes at the set minute, once a day.</p>' ;;
+        table) unit='<tr><td>a</td><td>b</td><td>c</td></tr>' ;;
+        refused) unit='<p>The daily start comes at the set minute, once a day.</p>' ;;
+        esac
+        /usr/bin/python3 - "$work/bin/Tolvane.html" "$unit" "$how" <<'PY'
+import sys
+path, unit, how = sys.argv[1:]
+size = {"paragraphs": 16 << 10, "table": 12 << 10, "refused": 4 << 20}[how]
+head = "<html><head><title>Big Help</title></head><body><h2><a name='0x20066'></a>Start</h2>"
+open_, close = ("<table>", "</table>") if how == "table" else ("", "")
+tail = close + "</body></html>"
+body = unit * ((size - len(head) - len(open_) - len(tail)) // len(unit))
+open(path, "w").write(head + open_ + body + tail)
+PY
+        rm -f "$work/launched"
+        printf '[Merker]\nProgram=date +%%T >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
+            "$work" >"$work/Tolvane.INI"
+        launch faketime '2026-12-15 07:29:56' "$work/bin/Tolvane"
+        main=$(window Tolvane) || fail "$how: no main window"
+        keys "$main" F1
+        title='Big Help: Start'
+        [ $how = refused ] && title=Hilfe
+        wait_for 5 windows_are "$title" 1 || fail "$how: the help did not show"
+        wait_for 20 test -s "$work/launched" || fail "$how: the command did not run"
+        grep -qx '07:30:..' "$work/launched" || fail "$how: ran at $(cat "$work/launched"), not at 07:30"
+        kill -TERM "$(pgrep -P $app)" # faketime waits for the program, its child
+        wait_exit $app 2 || fail "$how: SIGTERM did not end the program within two seconds"
+    done
 }

@@ -268,3 +268,121 @@ case_groups_links_and_folders_of_others() {
     done
     userdel tolvmate && groupdel tolvshared && groupdel tolvprivate
 }
+
+# The real accounts of the cases about another user: tolv35a, whose program runs, and tolv35b,
+# the other; with tolv35s, a group of both; tolv35c runs the program where a case changes its
+# private group. Cases running side by side share them, so each is made only where missing,
+# and again when another case's make got in the way.
+user_exists() { id "$1" >/dev/null 2>&1 || useradd -M "$1" 2>/dev/null; }
+group_exists() { getent group "$1" >/dev/null || groupadd "$1" 2>/dev/null; }
+two_users() {
+    [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
+    wait_for 10 user_exists tolv35a && wait_for 10 user_exists tolv35b &&
+        wait_for 10 user_exists tolv35c &&
+        wait_for 10 group_exists tolv35s || fail "the test users could not be made"
+    id -nG tolv35a | grep -qw tolv35s || usermod -aG tolv35s tolv35a
+    id -nG tolv35b | grep -qw tolv35s || usermod -aG tolv35s tolv35b
+    chmod 755 "$work" # the users reach their folders below it
+}
+
+# Runs the rest of the line as user $1, with the groups the system gives that user.
+as_user() { setpriv --reuid="$1" --regid="$1" --init-groups "${@:2}"; }
+
+# Whether user $1 can write file $2.
+can_write() { as_user "$1" sh -c ': >>"$1"' sh "$2" 2>/dev/null; }
+
+# A file's owner, group, mode, access list and extended attributes, in one text.
+access_of() {
+    stat -c '%U %G %a' "$1"
+    getfacl -cp "$1" 2>/dev/null
+    getfattr -d -m - --absolute-names "$1" 2>/dev/null | grep -v '^# file' || true
+}
+
+# Starts the program as $user (default tolv35a) with its settings in folder $1 and waits for
+# its window.
+start_as_user() {
+    local u=${user:-tolv35a}
+    config=$1 out=${2:-$work/stdout} launch setpriv --reuid="$u" --regid="$u" --init-groups "$program"
+    main=$(window Tolvane) || fail "$how: no main window"
+}
+
+# A save keeps the access of the file it replaces exactly, and a first save is the user's own
+# alone, whatever the folder's defaults (an access list naming another user, a setgid folder of
+# a shared group); the other user can write neither, and the next start uses it.
+case_saves_keep_access() {
+    two_users
+    local how dir f before after
+    for how in first_save default_list default_list_over_a_file setgid_folder own_list_and_attributes; do
+        dir=$work/$how
+        f=$dir/Tolvane.INI
+        mkdir -m 711 "$dir"
+        case $how in
+        default_list_over_a_file | setgid_folder) printf '[Merker]\nHour=7\n' >"$f" && chmod 660 "$f" ;;
+        own_list_and_attributes)
+            printf '[Merker]\nHour=7\n' >"$f" && chmod 640 "$f" && chgrp tolv35s "$f" &&
+                setfacl -m u:tolv35b:r "$f" && setfattr -n user.note -v "the user's" "$f" ;;
+        esac
+        [ -e "$f" ] && chown tolv35a:tolv35a "$f"
+        [ $how = own_list_and_attributes ] && chgrp tolv35s "$f"
+        chown tolv35a:tolv35a "$dir"
+        case $how in
+        default_list*) setfacl -d -m u:tolv35b:rw "$dir" ;;
+        setgid_folder) chgrp tolv35s "$dir" && chmod 2750 "$dir" ;;
+        esac
+        if [ -e "$f" ]; then
+            before=$(access_of "$f")
+        else
+            before=$'tolv35a tolv35a 600\nuser::rw-\ngroup::---\nother::---'
+        fi
+        start_as_user "$dir"
+        keys "$main" ctrl+a 1 2
+        click "$main" IDOK
+        wait_exit $app || fail "$how: OK did not end the program"
+        grep -qx 'Hour=12' "$f" || fail "$how: not saved: $(cat "$f")"
+        after=$(access_of "$f")
+        [ "$after" = "$before" ] || fail "$how: the access changed from"$'\n'"$before"$'\n'"to"$'\n'"$after"
+        can_write tolv35b "$f" && fail "$how: the other user can write the saved file"
+        start_as_user "$dir"
+        [ "$(field_text "$main" IDC_HOUR)" = 12 ] || fail "$how: the next start did not use the file"
+        grep -q 'is not used' "$work/stdout" && fail "$how: the next start refused the file"
+        kill -TERM $app
+        wait_exit $app || fail "$how: SIGTERM did not end the program"
+    done
+}
+
+# The kernel lets a user write through every group entry that has the file's group id, so a
+# second entry sharing the user's private group's id, with another user in it, makes the file
+# open to that user: the start does not use it, and a save made after such a member came,
+# while the program ran, is not made.
+case_a_group_that_shares_the_users_id() {
+    two_users
+    local how dir=$work/cfg f=$work/cfg/Tolvane.INI user=tolv35c
+    mkdir -m 711 "$dir" && chown tolv35c:tolv35c "$dir"
+    printf '[Merker]\nProgram=touch "%s/ran"\nHour=7\n' "$work" >"$f"
+    chown tolv35c:tolv35c "$f" && chmod 660 "$f"
+    getent group tolv35alias >/dev/null && groupdel -f tolv35alias
+    how=member_added_while_running
+    start_as_user "$dir"
+    [ "$(field_text "$main" IDC_HOUR)" = 7 ] || fail "$how: the user's own file was not used"
+    groupadd -o -g "$(id -g tolv35c)" tolv35alias && usermod -aG tolv35alias tolv35b ||
+        fail "no group could share the id"
+    can_write tolv35b "$f" || fail "the kernel does not let the other user write through the group"
+    keys "$main" ctrl+a 1 2
+    click "$main" IDOK
+    keys "$(failed_save_box "$main")" Return || fail "$how: no box said the save failed"
+    wait_exit $app 5 1 || fail "$how: the program did not end with status 1"
+    grep -q "could not be saved to $f: others in its group can write it" "$work/stdout" ||
+        fail "$how: no line said why the save was not made"
+    grep -qx 'Hour=7' "$f" || fail "$how: the file was written over"
+    how=member_there_at_start
+    start_as_user "$dir"
+    grep -q "$f is not used: others in its group can write it" "$work/stdout" ||
+        fail "$how: no line said why the file is not used"
+    keys "$main" Return # "&Start" runs what the window shows, not the file's command
+    sleep 1
+    [ -e "$work/ran" ] && fail "$how: the command that the other user could write ran"
+    kill -TERM $app
+    wait_exit $app 5 1 || fail "$how: SIGTERM did not end the program"
+    grep -q '^Program=touch' "$f" || fail "$how: the file was written over"
+    groupdel -f tolv35alias
+}
