@@ -4,6 +4,6 @@
 #include "platform/base/Resources.h"
 
 extern const DialogTemplate kDialogs[2];
-extern const StringResource kStrings[67];
+extern const StringResource kStrings[73];
 extern const IconResource kIcons[1];
 extern const VersionResource kVersion;

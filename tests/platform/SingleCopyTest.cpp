@@ -155,8 +155,9 @@ TEST(ProfileIdentity, AnotherNameOfTheFileIsSaid)
     };
     for (const Row& row : rows)
         EXPECT_EQ(profile::otherNames(row.file), row.said) << row.name;
-    if (mounted)
+    if (mounted) {
         EXPECT_EQ(std::system(("umount '" + top + "/Mounted.INI'").c_str()), 0);
+    }
 }
 
 class SingleCopyTest : public ::testing::Test {
@@ -494,8 +495,9 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
                  ::chmod(folder.c_str(), 0500);
          },
          [&] {
-             if (root)
+             if (root) {
                  EXPECT_EQ(std::system(("umount '" + folder + "'").c_str()), 0);
+             }
          }},
         {"a sticky folder where another user has the lock's name", true, false,
          [&] {
@@ -657,8 +659,9 @@ TEST_F(SingleCopyTest, ConnectionsThatSayNothingHoldNoStartUp)
         std::strcpy(address.sun_path, socket.c_str());
         ASSERT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
                   0);
-        if (i % 3 == 1)
+        if (i % 3 == 1) {
             ASSERT_EQ(::send(fd.get(), "display=", 8, 0), 8);
+        }
         others.push_back(std::move(fd));
     }
     for (int i = 0; i < 3; ++i) {
