@@ -26,7 +26,7 @@ import -window "$main" docs/main-window.png
 xdotool windowfocus --sync "$main" key alt+space
 sleep 0.5
 xdotool key Up Return
-about=$(xdotool search --sync --name '^Info über Tolvane$' | head -1)
+about=$(xdotool search --sync --name "^$(python3 tests/e2e/resource_text.py . IDD_ABOUTBOX)\$" | head -1)
 sleep 0.5
 import -window "$about" docs/about-box.png
 xdotool windowfocus --sync "$about" key Escape

@@ -265,6 +265,10 @@ motif_functions() {
     printf '%s\n' "${names[@]}" | sort | paste -sd' '
 }
 
+# A text of the program's resources by its id (a string or a dialog's caption), %1 to %9 filled
+# from the arguments; the cases look for what the program says in these words.
+text_of() { /usr/bin/python3 "$top/tests/e2e/resource_text.py" "$top" "$@"; }
+
 defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
 
 

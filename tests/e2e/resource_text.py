@@ -36,7 +36,7 @@ def main():
     text = lookup(top, name)
     text = re.sub(r"%([1-9])", lambda m: args[int(m.group(1)) - 1]
                   if int(m.group(1)) <= len(args) else m.group(), text)
-    sys.stdout.write(text)
+    sys.stdout.buffer.write(text.encode("utf-8"))
 
 
 main()

@@ -37,7 +37,8 @@ if len(probes) < 40:
 
 found = []
 folders = ["platform", "src", "tests/platform", "tests/ui", "tests/settings", "tests/core",
-           "tests/reliability", "tests/support"]
+           "tests/reliability", "tests/support", "tests/e2e", "tests/install", "tests/package",
+           "scripts", "bench"]
 for folder in folders:
     for path in sorted((top / folder).rglob("*")):
         if not path.is_file() or path.suffix in (".txt", ".md", ".cmake", ".png", ".qrc"):
@@ -45,10 +46,12 @@ for folder in folders:
         relative = str(path.relative_to(top))
         # Comments may say what a text is about; only the code may not hold it. Literals are
         # read as the compiler joins them, and compared without regard to case or spacing.
-        code = re.sub(r'"(?:[^"\\\n]|\\.)*"|//[^\n]*|/\*.*?\*/',
+        # A script's comments start with '#' at a line's start or after a blank.
+        comment = r"(?:^|(?<=\s))#[^\n]*" if path.suffix in (".sh", ".py") else r"//[^\n]*|/\*.*?\*/"
+        code = re.sub(r'"(?:[^"\\\n]|\\.)*"|' + comment,
                       lambda m: m.group() if m.group().startswith('"')
                       else re.sub(r"[^\n]", " ", m.group()),
-                      path.read_text(encoding="utf-8", errors="replace"), flags=re.S)
+                      path.read_text(encoding="utf-8", errors="replace"), flags=re.S | re.M)
         code = normal(re.sub(r'"\s*"', "", code))
         for probe in probes:
             if normal(probe) in code and not any(probe in pin or pin in probe

@@ -9,9 +9,9 @@ case_focus_after_the_about_box() {
     main=$(window Tolvane) || fail "no main window"
     click "$main" IDC_PROGRAM # the command field
     open_about_box "$main"
-    about=$(window 'Info über Tolvane') || fail "no about box"
+    about=$(window "$(text_of IDD_ABOUTBOX)") || fail "no about box"
     keys "$about" Escape
-    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "the about box stayed"
     xdotool type --delay 20 "touch $work/typed"
     xdotool key Return
     wait_for 5 test -e "$work/typed" || fail "what was typed after the about box went nowhere"
@@ -25,7 +25,7 @@ case_focus_after_the_about_box_under_openbox() { case_focus_after_the_about_box 
 # none at all, as on a fresh system, and UTF-8; as _NET_WM_NAME and as WM_NAME, the one that
 # tools and older window managers read.
 case_titles_in_any_locale() {
-    local locale main about
+    local locale main about title
     for locale in POSIX C.UTF-8; do
         if [ $locale = POSIX ]; then
             launch env -u LANG -u LC_ALL -u LC_CTYPE -u LANGUAGE "$program"
@@ -34,12 +34,13 @@ case_titles_in_any_locale() {
         fi
         main=$(window Tolvane) || fail "$locale: no main window"
         open_about_box "$main"
-        about=$(window 'Info über Tolvane') || fail "$locale: no about box by its WM_NAME"
+        about=$(window "$(text_of IDD_ABOUTBOX)") || fail "$locale: no about box by its WM_NAME"
+        title=$(text_of IDD_ABOUTBOX)
         [ "$(LC_ALL=C.UTF-8 xprop -id "$about" WM_NAME _NET_WM_NAME)" = \
-            $'WM_NAME(STRING) = "Info über Tolvane"\n_NET_WM_NAME(UTF8_STRING) = "Info über Tolvane"' ] ||
+            "WM_NAME(STRING) = \"$title\""$'\n'"_NET_WM_NAME(UTF8_STRING) = \"$title\"" ] ||
             fail "$locale: the title is $(LC_ALL=C.UTF-8 xprop -id "$about" WM_NAME _NET_WM_NAME)"
         keys "$about" Escape
-        wait_for 5 windows_are 'Info über Tolvane' 0 || fail "$locale: the about box stayed"
+        wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "$locale: the about box stayed"
         keys "$main" Escape
         wait_exit $app || fail "$locale: Escape did not end the program"
     done
@@ -63,12 +64,12 @@ case_help_viewer() {
             fail "$how: the help window has not the program's icon"
         [ $how = openbox ] && { keys "$main" Escape; wait_exit $app || fail "Escape did not end"; break; }
         open_about_box "$main"
-        about=$(window 'Info über Tolvane') || fail "no about box"
+        about=$(window "$(text_of IDD_ABOUTBOX)") || fail "no about box"
         keys "$about" F1
         wait_for 5 windows_are 'Tolvane Help: The about box' 1 || fail "no help at the about box's topic"
         windows_are 'Tolvane Help: .*' 1 || fail "a second help window"
         keys "$about" Escape
-        wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+        wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "the about box stayed"
         # Escape and Ctrl+W close the help itself.
         for key in Escape ctrl+w; do
             click "$main" ID_HELP
@@ -98,7 +99,7 @@ case_help_beside_the_main_window() {
         esac
         if [ $how = about_box_first ]; then
             open_about_box "$main"
-            keys "$(window 'Info über Tolvane')" F1
+            keys "$(window "$(text_of IDD_ABOUTBOX)")" F1
         else
             keys "$main" F1
         fi
@@ -170,7 +171,7 @@ case_decorations_under_openbox() {
     case $actions in *CLOSE*) ;; *) fail "main window cannot be closed: $actions" ;; esac
     case $actions in *MAXIMIZE*) fail "main window can be maximised: $actions" ;; esac
     open_about_box "$main"
-    about=$(window 'Info über Tolvane') || fail "no about box"
+    about=$(window "$(text_of IDD_ABOUTBOX)") || fail "no about box"
     # openbox keeps a minimise button whatever the hints say; they must still ask for none.
     actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
     case $actions in *MAXIMIZE*) fail "about box: $actions" ;; esac
@@ -179,7 +180,7 @@ case_decorations_under_openbox() {
     asks=" $(motif_functions "$about") "
     [[ $asks == *" close "* && $asks != *mize* ]] || fail "the about box asks for:$asks"
     keys "$about" Escape
-    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "the about box stayed"
+    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "the about box stayed"
     keys "$main" ctrl+a 2 4
     click "$main" IDC_RADIO_START # "Start": the range message
     wait_for 5 windows_are Tolvane 2 || fail "no message box"

@@ -122,7 +122,7 @@ to_the_front_during_a_command_under() {
     touch "$work/go"
     # What reaches the window before the command has ended is dropped, so it is asked again.
     hour_reads_0() { [ "$(field_text "$main" IDC_HOUR)" = 0 ]; }
-    wait_for 20 hour_reads_0 || fail "the window does not answer after the command"
+    wait_for 20 hour_reads_0 || fail "the window takes no input after the command"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
@@ -140,7 +140,7 @@ modal_box_under() {
     start_typist
     xdotool windowmove "$main" 500 400 # away from the middle, where a manager would centre a box
     open_about_box "$main"
-    about=$(window 'Info über Tolvane') || fail "no about box"
+    about=$(window "$(text_of IDD_ABOUTBOX)") || fail "no about box"
     xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL ||
         fail "$1: the about box is not modal: $(xprop -id "$about" _NET_WM_STATE)"
     xprop -id "$about" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" ||
@@ -154,13 +154,13 @@ modal_box_under() {
     xdotool windowfocus --sync "$main"
     xdotool key Escape
     keys "$about" Escape || fail "$1: the about box went with the Escape pressed in the main window"
-    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "$1: Escape did not close the about box"
+    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "$1: Escape did not close the about box"
     [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
         fail "$1: the Escape pressed in the blocked window was acted on"
     # The box minimised on its own takes its window down with it, or stays; the window
     # minimised takes the box. A start from a launcher brings both back, the box active.
     open_about_box "$main"
-    about=$(window 'Info über Tolvane') || fail "no about box"
+    about=$(window "$(text_of IDD_ABOUTBOX)") || fail "no about box"
     local what
     for what in about main; do
         type_into_typist
@@ -179,7 +179,7 @@ modal_box_under() {
         wait_for 5 is_shown "$main" || fail "$1, $what minimised: the main window stayed minimised"
     done
     keys "$about" Escape
-    wait_for 5 windows_are 'Info über Tolvane' 0 || fail "$1: Escape did not close the about box"
+    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "$1: Escape did not close the about box"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }

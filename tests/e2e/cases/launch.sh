@@ -235,7 +235,7 @@ PY
     wait_for 10 test -e "$work/read" || fail "the command did not finish: it is $(ps -o stat= -p "$app")"
     [ "$(cat "$work/read")" = "read:" ] || fail "the command read $(cat "$work/read")"
     [[ "$(ps -o stat= -p "$app")" != T* ]] || fail "the program is stopped"
-    [ "$(field_text "$main" IDC_HOUR)" = 0 ] || fail "the window does not answer"
+    [ "$(field_text "$main" IDC_HOUR)" = 0 ] || fail "the window takes no input"
     kill -TERM "$app"
     wait_for 5 program_gone || fail "SIGTERM did not end the program"
     touch "$work/done"
@@ -251,7 +251,7 @@ case_no_timer_at_the_descriptor_limit() {
     ! ldd "$program" | grep -q libasan || skip "the sanitizers' runtime must be loaded first"
     launch env LD_PRELOAD="$refuse" REFUSE=timerfd "$program"
     wait_for 20 windows_are Tolvane 2 || fail "no box beside the window: $(cat "$work/stdout")"
-    grep -q "the window's timer could not be made: Too many open files; the clock and the daily start do not run" \
+    grep -qF "$(text_of IDS_LINE_NO_TIMER Tolvane "Too many open files")" \
         "$work/stdout" || fail "no line said why"
     dialog_units
     for id in $(xdotool search --onlyvisible --name '^Tolvane$'); do
@@ -388,11 +388,11 @@ case_limits_at_start() {
         [ "$(grep -cv '^$' "$work/stdout")" = "$([ $how = f0 ] && echo 0 || echo 1)" ] ||
             fail "$how: not one line: $(cat "$work/stdout")"
         case $how in
-        s*) grep -q "^Tolvane: needs [0-9]* KiB of stack, but its limit (ulimit -s) allows ${how#s} KiB; it does not start.$" \
+        s*) grep -q "^$(text_of IDS_LINE_LOW_LIMIT Tolvane '[0-9]*' stack s "${how#s}")\$" \
             "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
-        n*) grep -q "^Tolvane: needs [0-9]* free file descriptors, but their limit (ulimit -n) leaves [0-9]*; it does not start.$" \
+        n*) grep -q "^$(text_of IDS_LINE_FEW_DESCRIPTORS Tolvane '[0-9]*' '[0-9]*')\$" \
             "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
-        v*) grep -q "^Tolvane: needs [0-9]* MiB of address space, but its limit (ulimit -v) allows $((${how#v} / 1024)) MiB; it does not start.$" \
+        v*) grep -q "^$(text_of IDS_LINE_LITTLE_ADDRESS_SPACE Tolvane '[0-9]*' $((${how#v} / 1024)))\$" \
             "$work/stdout" || fail "$how: the line named no limit: $(cat "$work/stdout")" ;;
         esac
         [ "$(windows_named Tolvane)" = 0 ] || fail "$how: a window came"

@@ -80,7 +80,7 @@ case_settings_file_is_a_fifo() {
         kill -TERM $app
         wait_exit $app 5 1 || fail "SIGTERM did not end the program"
     done
-    grep -q "$work/Tolvane.INI is not used: it is not a regular file" "$work/stdout" ||
+    grep -qxF "$(text_of IDS_LINE_SETTINGS_NOT_USED Tolvane "$work/Tolvane.INI" "$(text_of IDS_FILE_NOT_REGULAR)")" "$work/stdout" ||
         fail "no line said why the file is not used"
     kill -TERM $app
     wait_exit $app 5 1 || fail "SIGTERM did not end the program"
@@ -371,12 +371,12 @@ case_a_group_that_shares_the_users_id() {
     click "$main" IDOK
     keys "$(failed_save_box "$main")" Return || fail "$how: no box said the save failed"
     wait_exit $app 5 1 || fail "$how: the program did not end with status 1"
-    grep -q "could not be saved to $f: others in its group can write it" "$work/stdout" ||
+    grep -qxF "$(text_of IDS_LINE_NOT_SAVED Tolvane "$f" "$(text_of IDS_FILE_WRITABLE_BY_GROUP)")" "$work/stdout" ||
         fail "$how: no line said why the save was not made"
     grep -qx 'Hour=7' "$f" || fail "$how: the file was written over"
     how=member_there_at_start
     start_as_user "$dir"
-    grep -q "$f is not used: others in its group can write it" "$work/stdout" ||
+    grep -qF "$f is not used: $(text_of IDS_FILE_WRITABLE_BY_GROUP)" "$work/stdout" ||
         fail "$how: no line said why the file is not used"
     keys "$main" Return # "&Start" runs what the window shows, not the file's command
     sleep 1

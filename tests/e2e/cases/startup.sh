@@ -103,7 +103,7 @@ case_setuid_refused() {
         status=$?
         chmod 700 "$work"
         [ $status = 1 ] || fail "$mode: ended with status $status"
-        grep -qx "Tolvane: refuses to run setuid or setgid." "$work/stdout" ||
+        grep -qxF "$(text_of IDS_LINE_SETUID Tolvane)" "$work/stdout" ||
             fail "$mode: said $(cat "$work/stdout")"
         [ -e "$work/Tolvane.INI" ] && fail "$mode: settings were written"
     done
@@ -324,7 +324,7 @@ case_a_start_from_another_display() {
     start_xvfb 640x480x24 || fail "no second display"
     DISPLAY=$xvfb_display env XDG_CONFIG_HOME="$work" "$program" >"$work/second" 2>&1 ||
         fail "the start on another display ended with status $?"
-    grep -qx "Tolvane: already running for $(realpath "$work")/Tolvane.INI on X display $here, process $first." "$work/second" ||
+    grep -qxF "Tolvane: $(text_of IDS_COPY_ON_OTHER_DISPLAY "$(realpath "$work")/Tolvane.INI" "$(text_of IDS_X_DISPLAY "$here")" "$first")" "$work/second" ||
         fail "it did not say where the window is: $(cat "$work/second")"
     keys "$main" Escape
     wait_exit $first || fail "Escape did not end the program"
@@ -341,7 +341,7 @@ case_a_start_meets_a_stopped_copy() {
     status=$?
     kill -CONT $first
     [ $status = 1 ] || fail "the start beside a stopped copy ended with status $status"
-    grep -q "does not answer" "$work/second" || fail "it did not say why: $(cat "$work/second")"
+    grep -q "$(text_of IDS_COPY_DOES_NOT_ANSWER '.*' '.*')" "$work/second" || fail "it did not say why: $(cat "$work/second")"
     windows_are Tolvane 1 || fail "$(windows_named Tolvane) windows"
     keys "$main" Escape
     wait_exit $first || fail "Escape did not end the program"
@@ -388,7 +388,7 @@ case_meeting_place_made_by_another_user() {
             launch env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program" ;;
         esac
         main=$(window Tolvane) || fail "$how: no window"
-        grep -q "is not used to meet other copies" "$work/stdout" || fail "$how: no line said why"
+        grep -q "$(text_of IDS_PLACE_REFUSED '.*' '.*')" "$work/stdout" || fail "$how: no line said why"
         copy_listens $app
         [ "$(stat -c %u "$(dirname "$holder_socket")")" = "$(id -u)" ] ||
             fail "$how: it listens in a folder of another user's"
@@ -495,7 +495,7 @@ case_one_copy_for_look_alikes() {
         wait_for 20 sh -c '! kill -0 "$0" 2>/dev/null || [ "$(xdotool search --onlyvisible --name "^Tolvane\$" | wc -l)" = 2 ]' $app ||
             fail "$how: the second start neither ended nor showed a window"
         if kill -0 $app 2>/dev/null; then
-            grep -q "may also be reached under another name" "$work/second" ||
+            grep -q "$(text_of IDS_COPY_OTHER_NAMES '.*' '.*')" "$work/second" ||
                 fail "$how: a second copy runs, and nothing said so: $(cat "$work/second")"
             kill -TERM $app
             # A file mounted onto its name cannot be replaced: the save fails.
@@ -526,7 +526,7 @@ case_one_copy_for_a_user_in_a_folder_not_listed() {
         chown tolv33u "$work/runtime" "$work/tmp" "$work/u" "$work/u/Tolvane.INI" && chmod 300 "$work/u"
     launch "${as[@]}" env XDG_CONFIG_HOME="$work/u" XDG_RUNTIME_DIR="$work/runtime" "$program"
     main=$(window Tolvane) || fail "no window"
-    wait_for 5 test -e "$work/u/.Tolvane.INI.running" || fail "no lock beside the settings file"
+    wait_for 5 test -e "$work/u/.Tolvane.INI.running" || fail "no lock file beside the settings"
     "${as[@]}" env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$work/u" TMPDIR="$work/tmp" "$program" >"$work/second" 2>&1
     status=$?
     [ $status = 0 ] || fail "the second start ended with status $status: $(cat "$work/second")"
