@@ -5,6 +5,7 @@
 #include "platform/base/PrivateFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Seam.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <cstring>
@@ -79,5 +80,6 @@ CopyLock::Result CopyLock::tryTake(const std::string& settingsFile, const std::s
 bool CopyLock::write(const std::string& text)
 {
     return m_lock.held() && ::ftruncate(m_lock.fd(), 0) == 0 &&
-           ::pwrite(m_lock.fd(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+           Seam<SystemCalls>::current().pwrite(m_lock.fd(), text.data(), text.size(), 0) ==
+               static_cast<ssize_t>(text.size());
 }

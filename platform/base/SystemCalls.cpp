@@ -20,6 +20,11 @@ ssize_t SystemCalls::write(int fd, const void* data, size_t size)
     return ::write(fd, data, size);
 }
 
+ssize_t SystemCalls::pwrite(int fd, const void* data, size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
+
 int SystemCalls::fsync(int fd)
 {
     return ::fsync(fd);

@@ -1,6 +1,7 @@
 // The system calls whose failure a user would notice and a test must be able to provoke: the
 // opening of a save's temporary file, its writing, syncing, locking and renaming, the writing of a
-// long command's script, the window timer's descriptor and the end request's pipe. Reached through
+// long command's script, the running copy's lock text, the window timer's descriptor and the end
+// request's pipe. Reached through
 // Seam<SystemCalls>; the real instance calls the kernel. Each operation has the name, arguments and
 // result of the call it stands for, errno included.
 #pragma once
@@ -17,6 +18,7 @@ public:
 
     virtual int open(const char* path, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual ssize_t pwrite(int fd, const void* data, size_t size, off_t offset);
     virtual int fsync(int fd);
     virtual int rename(const char* from, const char* to);
     virtual int flock(int fd, int operation);

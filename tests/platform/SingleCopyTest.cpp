@@ -615,6 +615,22 @@ TEST_F(SingleCopyTest, WhereNothingCanBeLockedNoLockFileStays)
             << name << " stayed in the meeting folder";
 }
 
+// A lock whose text cannot be written runs the copy all the same and says that later starts
+// cannot find it; a start then hands over to no one it cannot reach, and is told why.
+TEST_F(SingleCopyTest, ALockThatCannotSayWhereTheCopyListensIsTold)
+{
+    ScriptedSystemCalls kernel;
+    kernel.fail("pwrite", ENOSPC, 1);
+    ScopedSeam<SystemCalls> seam(kernel);
+    ::testing::internal::CaptureStderr();
+    SingleCopy copy("X display :1");
+    EXPECT_EQ(copy.claim(file), SingleCopy::Outcome::Run);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              FormatText(IDS_LINE, {program_invocation_short_name,
+                                    FormatText(IDS_COPY_LOCK_SILENT, {file})}) +
+                  "\n");
+}
+
 // Without a runtime folder, the copies meet in a folder of the user's own that they make in
 // TMPDIR; one that is there already but open to others is refused, and the copy listens in
 // one of its own that nobody could have named first, which goes with it.

@@ -33,6 +33,10 @@ public:
         return failing("write") ? -1
                                 : SystemCalls::write(fd, data, size < maxWrite ? size : maxWrite);
     }
+    ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) override
+    {
+        return failing("pwrite") ? -1 : SystemCalls::pwrite(fd, data, size, offset);
+    }
     int fsync(int fd) override { return failing("fsync") ? -1 : SystemCalls::fsync(fd); }
     int rename(const char* from, const char* to) override
     {
