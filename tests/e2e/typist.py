@@ -20,9 +20,14 @@ window.set_wm_class("typist", "Typist")
 window.set_wm_hints(flags=Xutil.InputHint, input=1)
 window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.PPosition, x=20, y=600)
 user_time = screen.intern_atom("_NET_WM_USER_TIME")
+# A mark in two colours, so that a look at the window sees it drawn.
+ink = window.create_gc(foreground=root.black_pixel)
 window.map()
 screen.flush()
 while True:
     event = screen.next_event()
+    if event.type == X.Expose:
+        window.fill_rectangle(ink, 10, 10, 40, 20)
+        screen.flush()
     if event.type in (X.KeyPress, X.ButtonPress):
         window.change_property(user_time, Xatom.CARDINAL, 32, [event.time])
