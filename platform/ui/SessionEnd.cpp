@@ -9,13 +9,16 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RunningCopy.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QString>
 #include <QtGlobal>
+#include <qguiapplication_platform.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -23,11 +26,21 @@ std::string name;
 QtMessageHandler qtHandler = nullptr;
 bool displayLost = false;
 
+// Whether Qt's display connection has broken. On X11 the connection says so itself; Qt 6.4
+// offers no such interface on Wayland, where only its message tells.
+bool displayBroke(const QString& message)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection())
+        return xcb_connection_has_error(x11->connection()) != 0;
+    return message.contains(QLatin1String("Wayland connection broke"));
+}
+
 // Qt says in a line of its own that the display connection broke, then exits; the line the
 // user gets is ours, once the settings are saved.
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtDebugMsg && message.contains(QLatin1String("connection broke"))) {
+    if (type != QtDebugMsg && displayBroke(message)) {
         displayLost = true;
         RunningCopy::announceEnding();
         return;
