@@ -2,6 +2,7 @@
 
 #include "platform/base/LocalClock.h"
 #include "platform/base/Seam.h"
+#include "platform/base/SystemCalls.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/MessageBox.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <sys/timerfd.h>
 #include <thread>
 #include <vector>
 
@@ -64,6 +66,32 @@ protected:
 
 constexpr microseconds kDay = 24h;
 
+// The kernel, noting the wall-clock time each timer tick is armed for: the clock's time at the
+// call plus the delay asked for. A machine that is slow moves when a tick comes, not these.
+class ArmedDues : public SystemCalls {
+public:
+    int timerfd_settime(int fd, int flags, const itimerspec* value, itimerspec* old) override
+    {
+        const microseconds delay =
+            seconds(value->it_value.tv_sec) +
+            duration_cast<microseconds>(nanoseconds(value->it_value.tv_nsec));
+        const microseconds due =
+            duration_cast<microseconds>(Seam<LocalClock>::current().Now().time_since_epoch()) +
+            delay;
+        // A re-arm for the same tick (the clocks' drift) is the same due time.
+        if (dues.empty() || due - dues.back() > 100ms)
+            dues.push_back(due);
+        return SystemCalls::timerfd_settime(fd, flags, value, old);
+    }
+    std::vector<microseconds> dues;
+};
+
+// Whether t lies just after a whole second, as a tick is armed for.
+bool justAfterASecond(microseconds t)
+{
+    return t % 1s >= 50us && t % 1s < 1050us;
+}
+
 TEST(WindowTimer, delayToNextTick)
 {
     struct Row {
@@ -90,15 +118,21 @@ TEST(WindowTimer, TicksJustAfterEachSecondOfItsClock)
 {
     FedClock clock(kDay + 12h + 700ms); // 12:00:00.700
     ScopedSeam<LocalClock> seam(clock);
+    ArmedDues kernel;
+    ScopedSeam<SystemCalls> kernelSeam(kernel);
     TickingDialog dialog;
     runModal(dialog, [&] { waitFor([&] { return dialog.ticks.size() >= 2; }, 5000); });
     ASSERT_GE(dialog.ticks.size(), 2u);
-    // The first tick waits for 12:00:01, not for a second of the real clock.
+    // The first tick waits for 12:00:01, not for a second of the real clock; each tick reads
+    // the clock in the second it was armed for, and arms the next for a later whole second.
+    ASSERT_GE(kernel.dues.size(), dialog.ticks.size() + 1);
     EXPECT_GE(dialog.ticks[0], kDay + 12h + 1s);
-    EXPECT_LT(dialog.ticks[0], kDay + 12h + 1500ms);
-    for (size_t i = 1; i < dialog.ticks.size(); ++i)
-        EXPECT_EQ(floor<seconds>(dialog.ticks[i]), floor<seconds>(dialog.ticks[i - 1]) + 1s)
-            << "tick " << i;
+    EXPECT_EQ(floor<seconds>(kernel.dues[0]), kDay + 12h + 1s);
+    for (size_t i = 0; i < dialog.ticks.size(); ++i) {
+        EXPECT_TRUE(justAfterASecond(kernel.dues[i])) << "tick " << i;
+        EXPECT_GE(dialog.ticks[i], kernel.dues[i]) << "tick " << i;
+        EXPECT_GT(kernel.dues[i + 1], dialog.ticks[i]) << "tick " << i;
+    }
 }
 
 TEST(WindowTimer, FollowsItsClockNotTheRealOne)
@@ -107,27 +141,34 @@ TEST(WindowTimer, FollowsItsClockNotTheRealOne)
     // real clock's phase.
     FedClock clock(kDay + 100us);
     ScopedSeam<LocalClock> seam(clock);
+    ArmedDues kernel;
+    ScopedSeam<SystemCalls> kernelSeam(kernel);
     TickingDialog dialog;
     runModal(dialog, [&] { waitFor([&] { return !dialog.ticks.empty(); }, 3000); });
     ASSERT_FALSE(dialog.ticks.empty());
+    ASSERT_FALSE(kernel.dues.empty());
     EXPECT_GE(dialog.ticks[0], kDay + 1s);
-    EXPECT_LT(dialog.ticks[0], kDay + 1500ms);
+    EXPECT_EQ(floor<seconds>(kernel.dues[0]), kDay + 1s);
+    EXPECT_TRUE(justAfterASecond(kernel.dues[0]));
 }
 
 TEST(WindowTimer, ABlockedThreadFindsOneTickDue)
 {
     FedClock clock(kDay + 900ms);
     ScopedSeam<LocalClock> seam(clock);
+    ArmedDues kernel;
+    ScopedSeam<SystemCalls> kernelSeam(kernel);
     TickingDialog dialog;
     dialog.blockFirstTick = 2500ms;
     runModal(dialog, [&] { waitFor([&] { return dialog.ticks.size() >= 3; }, 8000); });
     ASSERT_GE(dialog.ticks.size(), 3u);
-    // One tick at once when the handler returns, though two seconds began meanwhile; then
-    // back in step with the seconds.
+    ASSERT_GE(kernel.dues.size(), 3u);
+    // One tick at once when the handler returns, though two seconds began meanwhile: it comes
+    // before the whole second it arms the next one for, and that one is back in step.
     EXPECT_GE(dialog.ticks[1] - dialog.ticks[0], 2500ms);
-    EXPECT_LT(dialog.ticks[1] - dialog.ticks[0], 3000ms);
-    EXPECT_EQ(floor<seconds>(dialog.ticks[2]), floor<seconds>(dialog.ticks[1]) + 1s);
-    EXPECT_LT(dialog.ticks[2] % 1s, 500ms);
+    EXPECT_LT(dialog.ticks[1], kernel.dues[2]);
+    EXPECT_TRUE(justAfterASecond(kernel.dues[2]));
+    EXPECT_GE(dialog.ticks[2], kernel.dues[2]);
 }
 
 // A system out of timers refuses SetTimer, as the platform does: the user is told, in the
