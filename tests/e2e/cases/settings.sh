@@ -344,7 +344,8 @@ case_saves_keep_access() {
         can_write tolv35b "$f" && fail "$how: the other user can write the saved file"
         start_as_user "$dir"
         [ "$(field_text "$main" IDC_HOUR)" = 12 ] || fail "$how: the next start did not use the file"
-        grep -q 'is not used' "$work/stdout" && fail "$how: the next start refused the file"
+        grep -qF "$(text_of IDS_LINE_SETTINGS_NOT_USED Tolvane "$f" X | sed 's/X\.$//')" "$work/stdout" &&
+            fail "$how: the next start refused the file"
         kill -TERM $app
         wait_exit $app || fail "$how: SIGTERM did not end the program"
     done
