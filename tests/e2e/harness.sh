@@ -268,6 +268,8 @@ motif_functions() {
 # A text of the program's resources by its id (a string or a dialog's caption), %1 to %9 filled
 # from the arguments; the cases look for what the program says in these words.
 text_of() { /usr/bin/python3 "$top/tests/e2e/resource_text.py" "$top" "$@"; }
+# Whether no about box is open, its title read anew at each look.
+about_box_gone() { windows_are "$(text_of IDD_ABOUTBOX)" 0; }
 
 defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
 

@@ -11,7 +11,7 @@ case_focus_after_the_about_box() {
     open_about_box "$main"
     about=$(window "$(text_of IDD_ABOUTBOX)") || fail "no about box"
     keys "$about" Escape
-    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "the about box stayed"
+    wait_for 5 about_box_gone || fail "the about box stayed"
     xdotool type --delay 20 "touch $work/typed"
     xdotool key Return
     wait_for 5 test -e "$work/typed" || fail "what was typed after the about box went nowhere"
@@ -40,7 +40,7 @@ case_titles_in_any_locale() {
             "WM_NAME(STRING) = \"$title\""$'\n'"_NET_WM_NAME(UTF8_STRING) = \"$title\"" ] ||
             fail "$locale: the title is $(LC_ALL=C.UTF-8 xprop -id "$about" WM_NAME _NET_WM_NAME)"
         keys "$about" Escape
-        wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "$locale: the about box stayed"
+        wait_for 5 about_box_gone || fail "$locale: the about box stayed"
         keys "$main" Escape
         wait_exit $app || fail "$locale: Escape did not end the program"
     done
@@ -69,7 +69,7 @@ case_help_viewer() {
         wait_for 5 windows_are 'Tolvane Help: The about box' 1 || fail "no help at the about box's topic"
         windows_are 'Tolvane Help: .*' 1 || fail "a second help window"
         keys "$about" Escape
-        wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "the about box stayed"
+        wait_for 5 about_box_gone || fail "the about box stayed"
         # Escape and Ctrl+W close the help itself.
         for key in Escape ctrl+w; do
             click "$main" ID_HELP
@@ -180,7 +180,7 @@ case_decorations_under_openbox() {
     asks=" $(motif_functions "$about") "
     [[ $asks == *" close "* && $asks != *mize* ]] || fail "the about box asks for:$asks"
     keys "$about" Escape
-    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "the about box stayed"
+    wait_for 5 about_box_gone || fail "the about box stayed"
     keys "$main" ctrl+a 2 4
     click "$main" IDC_RADIO_START # "Start": the range message
     wait_for 5 windows_are Tolvane 2 || fail "no message box"

@@ -96,7 +96,9 @@ to_the_front_under() {
         wait_for 5 is_active "$main" || fail "$1, $how: $(active_name) is active, not Tolvane"
         is_shown "$main" || fail "$1, $how: the window is not shown"
         on_the_current_desktop "$main" || fail "$1, $how: the window is on another workspace"
-        wait_for 5 launch_ended || fail "$1, $how: the launch was not ended:"$'\n'"$(cat "$work/startup")"
+        if ! wait_for 5 launch_ended; then
+            fail "$1, $how: the launch was not ended:"$'\n'"$(cat "$work/startup")"
+        fi
     done
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
@@ -154,7 +156,7 @@ modal_box_under() {
     xdotool windowfocus --sync "$main"
     xdotool key Escape
     keys "$about" Escape || fail "$1: the about box went with the Escape pressed in the main window"
-    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "$1: Escape did not close the about box"
+    wait_for 5 about_box_gone || fail "$1: Escape did not close the about box"
     [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
         fail "$1: the Escape pressed in the blocked window was acted on"
     # The box minimised on its own takes its window down with it, or stays; the window
@@ -179,7 +181,7 @@ modal_box_under() {
         wait_for 5 is_shown "$main" || fail "$1, $what minimised: the main window stayed minimised"
     done
     keys "$about" Escape
-    wait_for 5 windows_are "$(text_of IDD_ABOUTBOX)" 0 || fail "$1: Escape did not close the about box"
+    wait_for 5 about_box_gone || fail "$1: Escape did not close the about box"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
