@@ -12,6 +12,7 @@ Each mutant ends in one of three ways: caught (a test failed or hung), survived,
 build (which says nothing about the tests)."""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -59,17 +60,27 @@ def build(folder, jobs):
     return quiet(["cmake", "--build", folder, "-j", str(jobs), "--target"] + TESTS) == 0
 
 
-def passes(folder):
-    """True when every test executable passes; a hang counts as a failure."""
+def failures(folder):
+    """The failed tests' lines of the first test executable that fails, empty when all pass;
+    a hang counts as a failure."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     for test in TESTS:
-        try:
-            if quiet([os.path.join(folder, "tests", test)], stdin=subprocess.DEVNULL, env=env,
-                     timeout=TEST_TIMEOUT) != 0:
-                return False
-        except subprocess.TimeoutExpired:
-            return False
-    return True
+        # A file, not a pipe: a child the test leaves behind must not keep the run open.
+        with tempfile.TemporaryFile() as out:
+            try:
+                run = subprocess.run([os.path.join(folder, "tests", test)],
+                                     stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                     env=env, timeout=TEST_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                return ["%s: hung past %d s" % (test, TEST_TIMEOUT)]
+            out.seek(0)
+            text = out.read().decode(errors="replace")
+        if run.returncode != 0:
+            lines = dict.fromkeys(re.sub(r" \(\d+ ms\)$", "", line) for line in text.split("\n")
+                                  if line.startswith("[  FAILED  ] ") and "," not in line)
+            return ["%s: %s" % (test, line) for line in lines] or [
+                "%s: status %d" % (test, run.returncode)]
+    return []
 
 
 def main():
@@ -96,8 +107,10 @@ def main():
         if quiet(["cmake", "-S", tree, "-B", folder, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                   "-DTOLVANE_TESTS=ON"]) != 0 or not build(folder, jobs):
             sys.exit("the unchanged copy does not build")
-        if not passes(folder):
-            sys.exit("the unchanged copy fails its tests; no mutant would tell anything")
+        failed = failures(folder)
+        if failed:
+            sys.exit("the unchanged copy fails its tests; no mutant would tell anything:\n  " +
+                     "\n  ".join(failed))
 
         outcomes = {"caught": 0, "SURVIVED": 0, "did not build": 0, "stale": 0}
         for path, why, before, after, line in mutations:
@@ -112,7 +125,7 @@ def main():
                     if not build(folder, jobs):
                         outcome = "did not build"
                     else:
-                        outcome = "SURVIVED" if passes(folder) else "caught"
+                        outcome = "caught" if failures(folder) else "SURVIVED"
                 finally:
                     open(file, "w").write(kept)
             outcomes[outcome] += 1

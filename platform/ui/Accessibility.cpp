@@ -4,18 +4,22 @@
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/RadioButton.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QPushButton>
 
 namespace {
 
-class RadioButtonAccessible : public QAccessibleWidget {
+// A dialog's button, named by its text without the mnemonic and pressed as the user clicks
+// it: at once and through the dialog manager, so a press that reaches a blocked window is
+// dropped as a click is.
+class ButtonAccessible : public QAccessibleWidget {
 public:
-    explicit RadioButtonAccessible(RadioButton* button)
-        : QAccessibleWidget(button, QAccessible::RadioButton)
+    ButtonAccessible(QAbstractButton* button, QAccessible::Role role, const char* signal)
+        : QAccessibleWidget(button, role)
     {
-        addControllingSignal(QLatin1String("toggled(bool)"));
+        addControllingSignal(QLatin1String(signal));
     }
 
     QString text(QAccessible::Text kind) const override
@@ -23,58 +27,6 @@ public:
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
             return DialogBuilder::withoutMnemonic(button()->text());
         return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = button()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->click(); // a click as the user makes it, through the dialog manager
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    RadioButton* button() const { return static_cast<RadioButton*>(widget()); }
-};
-
-// A dialog's push button, pressed as the user clicks it: at once and through the dialog
-// manager, so a press that reaches a blocked window is dropped as a click is.
-class PushButtonAccessible : public QAccessibleWidget {
-public:
-    explicit PushButtonAccessible(QPushButton* button)
-        : QAccessibleWidget(button, QAccessible::Button)
-    {
-        addControllingSignal(QLatin1String("clicked(bool)"));
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return DialogBuilder::withoutMnemonic(button()->text());
-        if (kind == QAccessible::Accelerator)
-            return key();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = button()->isDown();
-        state.defaultButton = button()->isDefault();
-        return state;
     }
 
     QStringList actionNames() const override
@@ -90,15 +42,54 @@ public:
             QAccessibleWidget::doAction(action);
     }
 
+protected:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+class RadioButtonAccessible : public ButtonAccessible {
+public:
+    explicit RadioButtonAccessible(RadioButton* button)
+        : ButtonAccessible(button, QAccessible::RadioButton, "toggled(bool)")
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ButtonAccessible::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+};
+
+class PushButtonAccessible : public ButtonAccessible {
+public:
+    explicit PushButtonAccessible(QPushButton* button)
+        : ButtonAccessible(button, QAccessible::Button, "clicked(bool)")
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Accelerator ? key() : ButtonAccessible::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ButtonAccessible::state();
+        state.pressed = button()->isDown();
+        state.defaultButton = static_cast<QPushButton*>(widget())->isDefault();
+        return state;
+    }
+
     QStringList keyBindingsForAction(const QString& action) const override
     {
         if (action == pressAction() && !key().isEmpty())
             return QStringList(key());
-        return QAccessibleWidget::keyBindingsForAction(action);
+        return ButtonAccessible::keyBindingsForAction(action);
     }
 
 private:
-    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
     QString key() const { return QKeySequence::mnemonic(button()->text()).toString(); }
 };
 

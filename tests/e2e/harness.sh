@@ -160,8 +160,8 @@ arm_for_a_minute_ahead() {
     clock_offset=$offset
     rm -rf "$folder" "$work/ran_witness"
     mkdir -p "$folder"
-    printf '[Merker]\nProgram=touch "%s/ran_witness"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" \
-        "$set_hour" "$set_minute" >"$folder/Tolvane.INI"
+    settings_text Program="touch \"$work/ran_witness\"" Hour="$set_hour" Minute="$set_minute" Status=1 \
+        >"$folder/Tolvane.INI"
     config=$folder out=$work/witness.out launch "${moved[@]}"
     witness=$app
 }
@@ -271,7 +271,10 @@ text_of() { /usr/bin/python3 "$top/tests/e2e/resource_text.py" "$top" "$@"; }
 # Whether no about box is open, its title read anew at each look.
 about_box_gone() { windows_are "$(text_of IDD_ABOUTBOX)" 0; }
 
-defaults=$'[Merker]\nProgram=\nHour=0\nMinute=0\nStatus=0'
+# The settings file a save writes for the values given as KEY=VALUE, the others as a first run
+# has them: the cases name what they expect, not every key (settings_text, beside dialog_units).
+settings_text() { "${SETTINGS_TEXT:-${DIALOG_UNITS%/*}/settings_text}" "$@"; }
+defaults=$(settings_text) || { echo "settings_text did not run" >&2; exit 2; }
 
 
 run_case() {

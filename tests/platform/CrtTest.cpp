@@ -26,6 +26,15 @@ using namespace testing_support;
 
 namespace {
 
+// In a child that installs the end requests: the end signals at their defaults, as a
+// terminal's shell starts a program, whatever started the test (a script's background job
+// inherits SIGINT and SIGQUIT ignored, and those stay ignored).
+void endSignalsAtTheirDefaults()
+{
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT})
+        std::signal(signal, SIG_DFL);
+}
+
 TEST(CommandInterpreter, RunsTheTextInTheShellAndWaitsForIt)
 {
     TempDir dir;
@@ -61,6 +70,7 @@ TEST(CommandInterpreter, RequestsToEndCutTheWaitsShort)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        endSignalsAtTheirDefaults();
         EndRequest::install();
         CommandInterpreter shell;
         const auto began = std::chrono::steady_clock::now();
@@ -99,6 +109,7 @@ TEST(CommandInterpreter, ALeftRunningShellIsWaitedFor)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        endSignalsAtTheirDefaults();
         EndRequest::install();
         ::kill(::getpid(), SIGINT);
         CommandInterpreter shell;
@@ -178,6 +189,7 @@ TEST(CommandInterpreter, AStoppedShellIsNotWaitedFor)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        endSignalsAtTheirDefaults();
         EndRequest::install();
         std::atomic<bool> stoppedInTime{false};
         std::thread request([&] {
@@ -220,9 +232,7 @@ TEST(EndRequest, EachOfTheFourSignalsIsARequestOnceThePipeIsThere)
             pollfd watched{EndRequest::fd(), POLLIN, 0};
             return ::poll(&watched, 1, 0) == 1;
         };
-        // As a terminal's shell starts a program, whatever started this test.
-        for (int signal : {SIGHUP, SIGINT, SIGQUIT})
-            std::signal(signal, SIG_DFL);
+        endSignalsAtTheirDefaults();
         int failures = 0;
         {
             testing_support::ScriptedSystemCalls kernel;
@@ -289,6 +299,7 @@ TEST(EndRequest, SignalsBlockedInTheInheritedMaskAreRequests)
             sigaddset(&blocked, signal);
         ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
         ::raise(SIGTERM);
+        endSignalsAtTheirDefaults();
         EndRequest::install();
         int failures = EndRequest::count() != 1 ? 1 : 0;
         int count = 1;
@@ -311,6 +322,7 @@ TEST(EndRequest, AReadOrWriteThatARequestInterruptsGoesOn)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        endSignalsAtTheirDefaults();
         EndRequest::install();
         int failures = 0;
         for (const bool reading : {true, false}) {

@@ -213,5 +213,5 @@ case_wayland() {
     grep -q '^0|dialog|Tolvane|showing$' "$work/tree" ||
         fail "no window shown:"$'\n'"$(cat "$work/tree")"
     grep -qi 'xcb\|X11' "$work/stdout" && fail "it ran on X11"
-    expect_settings $'[Merker]\nProgram=\nHour=7\nMinute=0\nStatus=0'
+    expect_settings "$(settings_text Hour=7)"
 }

@@ -11,7 +11,7 @@ case_signals_save() {
         arm_at_12_34 "$main" || fail "$sig: \"Start\" did not arm"
         kill -$sig $app
         wait_exit $app || fail "SIG$sig did not end the program"
-        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+        expect_settings "$(settings_text Hour=12 Minute=34 Status=1)"
     done
 }
 
@@ -36,7 +36,7 @@ case_signals_with_a_menu_open() {
             fail "SIG$sig did not save with the menu open: $(settings)"
         wait_for 10 windows_are Tolvane 0 || fail "SIG$sig left a window"
         wait_exit $app || fail "SIG$sig did not end the program"
-        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+        expect_settings "$(settings_text Hour=12 Minute=34 Status=1)"
     done
 }
 
@@ -93,7 +93,7 @@ case_display_lost() {
         wait $app
         status=$?
         [ $status -ne 0 ] || fail "$how: ended with status 0"
-        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+        expect_settings "$(settings_text Hour=12 Minute=34 Status=1)"
         grep -q 'connection to the display was lost' "$work/stdout" || fail "$how: no line said why"
         grep -q 'X11 connection broke' "$work/stdout" && fail "$how: Qt's own line came too"
         [ $how = server_killed ] && start_display
@@ -233,8 +233,8 @@ case_nohup_outlives_the_terminal() {
     local how pid
     for how in nohup plain; do
         rm -f "$work/pid" "$work/launched" "$work/command_signals" "$work/shell_signals" "$work/closed"
-        printf '[Merker]\nProgram=grep ^SigIgn: /proc/self/status > "%s/command_signals"; date +%%T >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
-            "$work" "$work" >"$work/Tolvane.INI"
+        settings_text Program="grep ^SigIgn: /proc/self/status > \"$work/command_signals\"; date +%T >> \"$work/launched\"" \
+            Hour=7 Minute=30 Status=1 >"$work/Tolvane.INI"
         /usr/bin/python3 - "$work" "$program" "$how" <<'PY' &
 import os, pty, select, signal, sys, time
 work, program, how = sys.argv[1:]

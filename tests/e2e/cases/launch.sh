@@ -2,8 +2,8 @@
 # the launch pulls.
 
 case_daily_start() {
-    printf '[Merker]\nProgram=date +%%T.%%N >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
-        "$work" >"$work/Tolvane.INI"
+    settings_text Program="date +%T.%N >> \"$work/launched\"" Hour=7 Minute=30 Status=1 \
+        >"$work/Tolvane.INI"
     launch faketime '2026-12-15 07:29:54' "$program"
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -181,8 +181,7 @@ case_hour_24() {
 # Shift+Tab from the checked "Start" leaves the radio group: back to the minute, the hour and
 # then "OK", whose Return closes; stuck in the group, Return would run the command instead.
 case_shift_tab_leaves_the_group() {
-    printf '[Merker]\nProgram=touch "%s/ran"\nHour=7\nMinute=30\nStatus=1\n' "$work" \
-        >"$work/Tolvane.INI"
+    settings_text Program="touch \"$work/ran\"" Hour=7 Minute=30 Status=1 >"$work/Tolvane.INI"
     launch
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -278,8 +277,8 @@ case_commands_of_every_length_run_once() {
         for dispatcher in glib qt; do
             dir=$work/$seconds-$dispatcher
             mkdir -p "$dir"
-            printf '[Merker]\nProgram=date +%%T >> "%s/runs"; sleep %s; date +%%T > "%s/ended"\nHour=7\nMinute=30\nStatus=1\n' \
-                "$dir" "$seconds" "$dir" >"$dir/Tolvane.INI"
+            settings_text Program="date +%T >> \"$dir/runs\"; sleep $seconds; date +%T > \"$dir/ended\"" \
+                Hour=7 Minute=30 Status=1 >"$dir/Tolvane.INI"
             if [ "$dispatcher" = qt ]; then
                 env QT_NO_GLIB=1 XDG_CONFIG_HOME="$dir" faketime '2026-12-15 07:29:50' "$program" \
                     >"$dir/stdout" 2>&1 &
@@ -323,8 +322,8 @@ case_commands_of_every_length_run_once() {
 # A command started by hand that runs over the whole set minute takes that day's start: no
 # tick falls inside the minute. The command ends once its clock has passed 07:31:02.
 case_a_manual_run_over_the_set_minute() {
-    printf '[Merker]\nProgram=date +%%T >> "%s/runs"; while [ "$(date +%%H%%M%%S)" -lt 073102 ]; do sleep 0.5; done; touch "%s/ended"\nHour=7\nMinute=30\nStatus=1\n' \
-        "$work" "$work" >"$work/Tolvane.INI"
+    settings_text Program="date +%T >> \"$work/runs\"; while [ \"\$(date +%H%M%S)\" -lt 073102 ]; do sleep 0.5; done; touch \"$work/ended\"" \
+        Hour=7 Minute=30 Status=1 >"$work/Tolvane.INI"
     launch faketime '2026-12-15 07:29:30' "$program"
     local main
     main=$(window Tolvane) || fail "no main window"
@@ -345,8 +344,8 @@ case_a_manual_run_over_the_set_minute() {
 # is free) starts the command no second time, and the close box closes the window only once
 # the command has ended.
 case_a_screen_reader_press_during_a_command() {
-    printf '[Merker]\nProgram=date +%%T >> "%s/runs"; sleep 2; touch "%s/ended"\nHour=7\nMinute=30\nStatus=1\n' \
-        "$work" "$work" >"$work/Tolvane.INI"
+    settings_text Program="date +%T >> \"$work/runs\"; sleep 2; touch \"$work/ended\"" Hour=7 Minute=30 \
+        Status=1 >"$work/Tolvane.INI"
     dbus-run-session -- "$here/with_atspi_bus.sh" bash -c '
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" faketime "2026-12-15 07:29:50" "$2" &
         app=$!
@@ -370,7 +369,7 @@ case_the_close_box_during_a_command() {
     touch "$work/go"
     wait_exit $app 10 || fail "the close box asked for during the command did not close the window"
     [ -e "$work/ended" ] || fail "the command was cut short"
-    expect_settings "$(printf '[Merker]\nProgram=touch "%s/started"; while [ ! -e "%s/go" ]; do sleep 0.1; done; touch "%s/ended"\nHour=0\nMinute=0\nStatus=0' "$work" "$work" "$work")"
+    expect_settings "$(settings_text Program="touch \"$work/started\"; while [ ! -e \"$work/go\" ]; do sleep 0.1; done; touch \"$work/ended\"")"
 }
 
 # Each descriptor limit from 8 to 32 and address-space, stack and file-size limits too small,
@@ -411,7 +410,7 @@ case_limits_at_start() {
         wait_for 5 clock_moved || fail "$how: the clock does not tick"
         kill -TERM $app
         wait_exit $app 2 || fail "$how: SIGTERM did not end it within two seconds"
-        expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=34\nStatus=1'
+        expect_settings "$(settings_text Hour=12 Minute=34 Status=1)"
     done
 }
 
@@ -438,8 +437,8 @@ body = unit * ((size - len(head) - len(open_) - len(tail)) // len(unit))
 open(path, "w").write(head + open_ + body + tail)
 PY
         rm -f "$work/launched"
-        printf '[Merker]\nProgram=date +%%T >> "%s/launched"\nHour=7\nMinute=30\nStatus=1\n' \
-            "$work" >"$work/Tolvane.INI"
+        settings_text Program="date +%T >> \"$work/launched\"" Hour=7 Minute=30 Status=1 \
+            >"$work/Tolvane.INI"
         launch faketime '2026-12-15 07:29:56' "$work/bin/Tolvane"
         main=$(window Tolvane) || fail "$how: no main window"
         keys "$main" F1

@@ -7,7 +7,8 @@ failed_save_box() { wait_for 5 found_drawn Tolvane "$1" && echo "$found"; }
 # Settings that cannot be written stay as they were; the user is told and the status says so.
 # Closed by the user: a line, a message box, status 1. Ended by a signal: the line, status 1.
 case_settings_cannot_be_written() {
-    local old=$'[Merker]\nProgram=keep me\nHour=7\nMinute=30\nStatus=0' how main box
+    local old how main box
+    old=$(settings_text Program="keep me" Hour=7 Minute=30)
     small_disk "$work/full" 16k && small_disk "$work/ro" &&
         mkdir -p "$work/linked" "$work/ro_file" "$work/ro_folder" ||
         skip "$([ "$(id -u)" = 0 ] && echo "no mounts here" || echo "mounting a small disk needs root")"
@@ -101,8 +102,8 @@ case_foreign_settings_file() {
             shared=$work/$how
             rm -rf "$shared"
             mkdir -m 1777 "$shared"
-            printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
-                "$set_hour" "$set_minute" >"$shared/real"
+            settings_text Program="touch \"$work/ran_$how\"" Hour="$set_hour" Minute="$set_minute" \
+                Status=1 >"$shared/real"
             case $how in
             owned_by_another) mv "$shared/real" "$shared/Tolvane.INI" && chown 65534 "$shared/Tolvane.INI" ;;
             writable_by_all) mv "$shared/real" "$shared/Tolvane.INI" && chmod 666 "$shared/Tolvane.INI" ;;
@@ -140,7 +141,7 @@ case_every_close_saves() {
         esac
         wait_exit $app || fail "$how did not end the program"
         if [ $how = ok ]; then
-            expect_settings $'[Merker]\nProgram=\nHour=12\nMinute=0\nStatus=0'
+            expect_settings "$(settings_text Hour=12)"
         else
             expect_settings "$defaults"
         fi
@@ -197,7 +198,7 @@ PY
     keys "$main" ctrl+a 5
     click "$main" IDOK
     wait_exit $app 30 || fail "closing waited for the lock" # held for a minute
-    expect_settings $'[Merker]\nProgram=\nHour=5\nMinute=0\nStatus=0'
+    expect_settings "$(settings_text Hour=5)"
     [ -e "$work/.Tolvane.INI.save-k1LLed" ] && fail "the leftover was not removed"
     for name in Tolvane.INI.backup Tolvane.INI.202412 Tolvane.INI.before Tolvane.INI.ORIGIN \
         Tolvane.INI.bak Tolvane.INI.a1B2c3 Tolvane.INI~ .Tolvane.INI.swp; do
@@ -240,8 +241,8 @@ case_groups_links_and_folders_of_others() {
             t=$work/$how
             rm -rf "$t"
             mkdir -p "$t/cfg" "$t/theirs/cfg"
-            printf '[Merker]\nProgram=touch "%s/ran_%s"\nHour=%s\nMinute=%s\nStatus=1\n' "$work" "$how" \
-                "$set_hour" "$set_minute" >"$t/cfg/Tolvane.INI"
+            settings_text Program="touch \"$work/ran_$how\"" Hour="$set_hour" Minute="$set_minute" \
+                Status=1 >"$t/cfg/Tolvane.INI"
             config_of=$t/cfg
             case $how in
             shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
