@@ -3,7 +3,7 @@
 executables: a mutation that no test notices is a fault the tests would let through. A way to
 look, by hand, not a gate.
 
-    tools/mutate.py [--list FILE] [--only TEXT] [--keep]
+    tools/mutate.py [--list FILE] [--only TEXT]... [--keep]
 
 The mutations come from tools/mutations.txt (its head says how to write one). The tree is
 copied to a temporary folder and built there, in one build folder for the whole run, so the
@@ -87,12 +87,13 @@ def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--list", default=os.path.join(top, "tools", "mutations.txt"))
-    parser.add_argument("--only", help="only the mutations whose file or why holds this text")
+    parser.add_argument("--only", action="append",
+                        help="only the mutations whose file or why holds this text (repeatable)")
     parser.add_argument("--keep", action="store_true", help="keep the temporary copy")
     args = parser.parse_args()
     mutations = parse(args.list)
     if args.only:
-        mutations = [m for m in mutations if args.only in m[0] or args.only in m[1]]
+        mutations = [m for m in mutations if any(t in m[0] or t in m[1] for t in args.only)]
     jobs = os.cpu_count() or 1
 
     work = tempfile.mkdtemp(prefix="tolvane-mutate-")
