@@ -26,15 +26,6 @@ using namespace testing_support;
 
 namespace {
 
-// In a child that installs the end requests: the end signals at their defaults, as a
-// terminal's shell starts a program, whatever started the test (a script's background job
-// inherits SIGINT and SIGQUIT ignored, and those stay ignored).
-void endSignalsAtTheirDefaults()
-{
-    for (int signal : {SIGHUP, SIGINT, SIGQUIT})
-        std::signal(signal, SIG_DFL);
-}
-
 TEST(CommandInterpreter, RunsTheTextInTheShellAndWaitsForIt)
 {
     TempDir dir;

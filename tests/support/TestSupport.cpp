@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,12 @@ bool sleepsIn(pid_t tid, long call)
     std::istringstream syscall(readFile(task + "/syscall"));
     long number = -1;
     return syscall >> number && number == call;
+}
+
+void endSignalsAtTheirDefaults()
+{
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT})
+        std::signal(signal, SIG_DFL);
 }
 
 } // namespace testing_support

@@ -43,4 +43,9 @@ bool fileExists(const std::string& path);
 // (SYS_poll, SYS_clock_nanosleep): how a test knows another thread has come to a wait.
 bool sleepsIn(pid_t tid, long call);
 
+// For a child that installs the end requests: the hang-up, interrupt and quit signals at their
+// defaults, as a terminal's shell starts a program, whatever started the test (nohup, or a
+// script's background job, hands them on ignored, and the program keeps them so).
+void endSignalsAtTheirDefaults();
+
 } // namespace testing_support

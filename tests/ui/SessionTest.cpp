@@ -333,6 +333,7 @@ std::pair<std::string, int> inChild(const TempDir& dir, const std::function<int(
     const std::string said = dir.file("stderr");
     const pid_t child = ::fork();
     if (child == 0) {
+        testing_support::endSignalsAtTheirDefaults();
         const int fd = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 2);
         ::close(fd);
