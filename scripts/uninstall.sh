@@ -8,15 +8,20 @@ set -euo pipefail
 prefix=$(realpath -ms "$1")
 manifest=${2:-build}/install_manifest.txt
 [ -f "$manifest" ] || { echo "$0: no $manifest" >&2; exit 1; }
-# One path a line, so that a prefix with spaces is fine; none outside the prefix is touched.
-while IFS= read -r path; do
-    case $path in
-    "$prefix"/*) ;;
+# One path a line, so that a prefix with spaces is fine, the last one without its newline as
+# cmake writes it; each taken with its ".." undone, and none outside the prefix is touched.
+paths=()
+while IFS= read -r path || [ -n "$path" ]; do
+    [ -n "$path" ] || continue
+    normal=$(realpath -ms -- "$path")
+    case $normal in
+    "$prefix"/*) paths+=("$normal") ;;
     *) echo "$0: $manifest lists $path, which is not in $prefix" >&2; exit 1 ;;
     esac
 done <"$manifest"
-xargs -d '\n' rm -fv <"$manifest"
-sed 's|/[^/]*$||' "$manifest" | sort -u | while IFS= read -r folder; do
+[ ${#paths[@]} = 0 ] && exit 0
+rm -fv -- "${paths[@]}"
+printf '%s\n' "${paths[@]%/*}" | sort -u | while IFS= read -r folder; do
     while [ "$folder" != "${prefix%/*}" ] && rmdir "$folder" 2>/dev/null; do
         echo "removed folder '$folder'"
         folder=${folder%/*}
