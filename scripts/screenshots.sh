@@ -2,8 +2,9 @@
 # Makes docs/main-window.png and docs/about-box.png from the real build under a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh run xvfb imagemagick xdotool
-scripts/build.sh >/dev/null
+scripts/setup.sh run xvfb imagemagick xdotool python3
+# The program alone, as scripts/run.sh builds it: the tests need more than this installs.
+CMAKE_ARGS=-DTOLVANE_TESTS=OFF scripts/build.sh >/dev/null
 
 work=$(mktemp -d)
 xvfb=
