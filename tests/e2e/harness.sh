@@ -52,9 +52,19 @@ found_drawn() {
     [ -n "$found" ] && drawn "$found"
 }
 
-# The id of the visible window whose title is exactly $1, waiting up to 60 s for it to be
-# there and drawn.
-window() { wait_for 60 found_drawn "$1" && echo "$found"; }
+# The id of the visible window whose title is exactly $1, waiting up to 120 s for it to be
+# there and drawn; when none came, says on standard error what there was instead, for the
+# case's report.
+window() {
+    wait_for 120 found_drawn "$1" && { echo "$found"; return 0; }
+    local named all
+    named=$(xdotool search --name "^$1\$" 2>/dev/null | wc -l)
+    all=$(xdotool search --onlyvisible --name . 2>/dev/null | while read -r id; do
+        xdotool getwindowname "$id" 2>/dev/null; done | sort | uniq -c | paste -sd, -)
+    echo "no drawn window '$1': $named named so (mapped or not), visible ones: ${all:-none};" \
+        "program ${app:-none} $(kill -0 "${app:-0}" 2>/dev/null && echo running || echo not running)" >&2
+    return 1
+}
 
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 

@@ -289,7 +289,16 @@ case_commands_of_every_length_run_once() {
             copies=$((copies + 1))
         done
     done
-    wait_for 60 windows_are Tolvane "$copies" || fail "$(windows_named Tolvane) of $copies windows"
+    # Time for a hang only: fourteen starts at once on a crowded machine take a while.
+    if ! wait_for 240 windows_are Tolvane "$copies"; then
+        local pid_ shown=""
+        for pid_ in "${pids[@]}"; do # faketime's, whose child is the copy
+            xdotool search --onlyvisible --pid "$(pgrep -P "$pid_")" >/dev/null 2>&1 && continue
+            dir=$(tr '\0' '\n' </proc/"$pid_"/environ 2>/dev/null | sed -n 's/^XDG_CONFIG_HOME=//p')
+            shown+=" [$pid_ $(kill -0 "$pid_" 2>/dev/null && echo running || echo ended) ${dir#"$work"/}]"
+        done
+        fail "$(windows_named Tolvane) of $copies windows; without one:$shown"
+    fi
     local during=$work/30-glib
     wait_for 90 test -s "$during/runs" || fail "the 30 s command did not start"
     if [ ! -e "$during/ended" ]; then
@@ -310,7 +319,9 @@ case_commands_of_every_length_run_once() {
         grep -q '^07:30:' "$dir/runs" || fail "${dir#"$work"/}: ran at $(cat "$dir/runs")"
     done
     # The clock shows the seconds again after a command that ran past the minute.
-    main=$(xdotool search --onlyvisible --pid "${pids[12]}" --name '^Tolvane$' | head -1)
+    # The window of that copy, faketime's child; xdotool takes any one condition unless told all.
+    main=$(xdotool search --all --onlyvisible --pid "$(pgrep -P "${pids[12]}")" --name '^Tolvane$' | head -1)
+    [ -n "$main" ] || fail "no window of the copy of the 150 s command"
     xdotool windowraise "$main" # the copies' windows lie on top of each other
     local shown ended
     ended=$(cat "$work/150-glib/ended")
