@@ -191,7 +191,16 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     ASSERT_EQ(::truncate(dir.file("huge.html").c_str(), off_t{1} << 30), 0);
     // Pages that Qt would take seconds or minutes to lay out, though small: tables in tables,
     // lists in lists, a word without breaks, a line broken thousands of times, a long list.
-    std::string nestedTables, nestedLists, oneWord(16000, 'x'), breaks, longList = "<ul>";
+    // Nesting of any kind deeper than 24 is refused before Qt parses the page, whose parser slows
+    // down with it, though 25 plain blocks would lay out at once; 24 are shown.
+    std::string nestedTables, nestedLists, oneWord(16000, 'x'), breaks, longList = "<ul>",
+        deepBlocks, deepestShown;
+    for (int i = 0; i < 25; ++i)
+        deepBlocks += "<div>";
+    for (int i = 0; i < 24; ++i)
+        deepestShown += "<div>";
+    testing_support::writeFile(dir.file("blocks.html"), deepBlocks + "x");
+    testing_support::writeFile(dir.file("shown.html"), deepestShown + "deepest shown");
     for (int i = 0; i < 30; ++i)
         nestedTables += "<table><tr><td>x";
     for (int i = 0; i < 200; ++i)
@@ -225,6 +234,7 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
         {dir.file("word.html"), IDS_HELP_TOO_INTRICATE},
         {dir.file("breaks.html"), IDS_HELP_TOO_INTRICATE},
         {dir.file("list.html"), IDS_HELP_TOO_INTRICATE},
+        {dir.file("blocks.html"), IDS_HELP_TOO_INTRICATE},
     };
     for (const auto& row : rows) {
         shown->setSource(QUrl::fromLocalFile(QString::fromStdString(row.target)));
@@ -234,6 +244,9 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     }
     shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("other.html"))));
     EXPECT_TRUE(shown->toPlainText().contains("another page"))
+        << shown->toPlainText().toStdString();
+    shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("shown.html"))));
+    EXPECT_TRUE(shown->toPlainText().contains("deepest shown"))
         << shown->toPlainText().toStdString();
     // The document itself a FIFO: named, with the reason, and not waited on.
     ASSERT_EQ(::mkfifo(dir.file("F.html").c_str(), 0600), 0);
