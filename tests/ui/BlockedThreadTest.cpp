@@ -5,6 +5,7 @@
 #include "platform/base/SystemCalls.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/GuiCommandInterpreter.h"
+#include "platform/ui/SessionEnd.h"
 #include "platform/ui/WindowTimer.h"
 #include "res/Resource.h"
 #include "tests/support/TestSupport.h"
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,6 +29,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -240,6 +243,41 @@ TEST(BlockedThread, WorkForAFreeThreadWaitsForTheHandlerToReturn)
     };
     runModal(dialog, [&] { waitFor([&] { return order.size() >= 3; }, 3000); });
     EXPECT_EQ(order, (std::vector<std::string>{"free at once", "handler returns", "once free"}));
+}
+
+// An end request (SIGTERM) that comes while a command's handler blocks the thread closes the
+// windows once that handler has returned, not inside it, though the dispatcher delivers the
+// request inside the handler's own processing of events, as GLib's does. In a child, as the
+// end handlers stay for the life of a process.
+TEST(BlockedThread, AnEndRequestDuringACommandClosesTheWindowsAfterItsHandler)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        testing_support::endSignalsAtTheirDefaults();
+        const SessionEnd session("tolvane");
+        LaunchingDialog dialog(0);
+        bool endedInside = true;
+        bool endedAfter = false;
+        runModal(dialog, [&] {
+            {
+                const BlockedThread blocked;
+                ::raise(SIGTERM);
+                const auto until = steady_clock::now() + 2s;
+                while (!dialog.HasEnded() && steady_clock::now() < until)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                endedInside = dialog.HasEnded();
+                blocked.DropQueuedInput();
+            }
+            endedAfter = waitFor([&] { return dialog.HasEnded(); }, 10000);
+        });
+        ::_exit((endedInside ? 1 : 0) + (endedAfter ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the windows closed inside the command's handler";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the windows did not close after it";
 }
 
 // Whatever reaches the window while a command blocks it does nothing, then or later: keys,
