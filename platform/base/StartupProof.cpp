@@ -130,3 +130,9 @@ std::optional<uint32_t> StartupProof::timestamp() const
         return std::nullopt;
     return static_cast<uint32_t>(time);
 }
+
+StartupProof StartupProof::fromStart(std::string_view word, const std::string& startDisplay,
+                                     const std::string& ownDisplay)
+{
+    return startDisplay == ownDisplay ? fromWord(word) : StartupProof();
+}

@@ -23,6 +23,10 @@ struct StartupProof {
     std::string word() const;
     // The proof a word holds; what it cannot read is left out.
     static StartupProof fromWord(std::string_view word);
+    // The proof of a start on display startDisplay, for a window on display ownDisplay: a
+    // launcher's proof holds on its own display only, elsewhere it is none.
+    static StartupProof fromStart(std::string_view word, const std::string& startDisplay,
+                                  const std::string& ownDisplay);
     // The X server time that ends the startup id, "_TIME" and decimal digits; a time of 0, as
     // a launcher that saw no input writes it, is a time too.
     std::optional<uint32_t> timestamp() const;

@@ -65,10 +65,9 @@ RunningCopy::RunningCopy()
 {
     if (!copy)
         return;
-    // Called on the copy's listening thread. A proof holds only on the display it came from.
+    // Called on the copy's listening thread.
     copy->onStart([](const HandOver::Request& start) {
-        FrontWindow::bringToFront(start.display == ownDisplay ? StartupProof::fromWord(start.proof)
-                                                              : StartupProof());
+        FrontWindow::bringToFront(StartupProof::fromStart(start.proof, start.display, ownDisplay));
     });
     // A platform may offer the interface with no display behind it (offscreen).
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

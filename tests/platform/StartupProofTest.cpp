@@ -35,6 +35,31 @@ TEST(StartupProof, AWordGivesBackTheProofWhole)
     }
 }
 
+// A start's proof holds on the display it came from only: a start from another display brings
+// no proof to the window.
+TEST(StartupProof, AProofHoldsOnItsOwnDisplayOnly)
+{
+    const std::string word = StartupProof{"id_TIME42", "token"}.word();
+    const struct Row {
+        const char* name;
+        std::string word, startDisplay, ownDisplay;
+        bool proof;
+    } rows[] = {
+        {"the same display", word, "X display :1", "X display :1", true},
+        {"another X display", word, "X display :2", "X display :1", false},
+        {"a Wayland display beside X", word, "Wayland display wayland-0", "X display :1", false},
+        {"the same display, no proof", "", "X display :1", "X display :1", false},
+    };
+    for (const Row& row : rows) {
+        const StartupProof proof =
+            StartupProof::fromStart(row.word, row.startDisplay, row.ownDisplay);
+        EXPECT_EQ(!proof.empty(), row.proof) << row.name;
+        if (row.proof) {
+            EXPECT_EQ(proof.activationToken, "token") << row.name;
+        }
+    }
+}
+
 // What is not a proof's word passes nothing on, and spoils no other part of it.
 TEST(StartupProof, WhatCannotBeReadIsLeftOut)
 {
