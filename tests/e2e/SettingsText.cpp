@@ -57,9 +57,9 @@ int main(int argc, char** argv)
                 long long number = 0;
                 if constexpr (std::is_same_v<Value, CString>)
                     state.*member = value;
-                else if ((good = setNumber(value, std::is_signed_v<Value> ? INT32_MIN : 0,
-                                           std::is_signed_v<Value> ? INT32_MAX : UINT32_MAX,
-                                           number)))
+                else if ((good =
+                              setNumber(value, std::is_signed_v<Value> ? INT32_MIN : 0,
+                                        std::is_signed_v<Value> ? INT32_MAX : UINT32_MAX, number)))
                     state.*member = static_cast<Value>(number);
             },
             found->member);
