@@ -194,7 +194,7 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     // Nesting of any kind deeper than 24 is refused before Qt parses the page, whose parser slows
     // down with it, though 25 plain blocks would lay out at once; 24 are shown.
     std::string nestedTables, nestedLists, oneWord(16000, 'x'), breaks, longList = "<ul>",
-        deepBlocks, deepestShown;
+                                                                        deepBlocks, deepestShown;
     for (int i = 0; i < 25; ++i)
         deepBlocks += "<div>";
     for (int i = 0; i < 24; ++i)
