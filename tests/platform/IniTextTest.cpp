@@ -16,7 +16,10 @@ struct ReadCase {
 };
 
 // What gtest prints for a case, in failures and in the list ctest reads: its name.
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -60,7 +63,10 @@ struct WriteCase {
     std::string after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 

@@ -14,7 +14,10 @@ struct NumberCase {
 };
 
 // What gtest prints for a case, in failures and in the list ctest reads: its name.
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NumberText : public ::testing::TestWithParam<NumberCase> {};
 

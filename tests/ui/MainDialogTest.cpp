@@ -120,7 +120,10 @@ struct PullCase {
 };
 
 // What gtest prints for a case, in failures and in the list ctest reads: its name.
-void PrintTo(const PullCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PullCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class HourPull : public MainDialog, public ::testing::WithParamInterface<PullCase> {};
 

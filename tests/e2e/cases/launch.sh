@@ -1,6 +1,8 @@
 # Launching: the daily start, "&Start" and Enter, what the shell receives, and the fields
 # the launch pulls.
 
+# Started armed at 07:29:54 for 07:30, the program runs the command once, inside 07:30,
+# however many ticks that minute has; Escape then ends it.
 case_daily_start() {
     settings_text Program="date +%T.%N >> \"$work/launched\"" Hour=7 Minute=30 Status=1 \
         >"$work/Tolvane.INI"
@@ -21,6 +23,7 @@ case_daily_start() {
     wait_exit $app || fail "Escape did not end the program"
 }
 
+# The daily start still runs once inside its minute with every processor kept busy.
 case_daily_start_under_load() {
     local i
     for i in $(seq "$(nproc)"); do
@@ -29,6 +32,8 @@ case_daily_start_under_load() {
     case_daily_start
 }
 
+# Enter in the hour field runs the command and the window waits for it: an Escape pressed
+# meanwhile is dropped, and not acted on once the command has ended.
 case_enter_runs_and_blocks() {
     printf '[Merker]\nProgram=touch "%s/started"; %s; date +%%s.%%N > "%s/done"\n' "$work" \
         "$(while_held)" "$work" >"$work/Tolvane.INI"
@@ -161,6 +166,8 @@ case_pasted_lines() {
     grep -qxF "Program=touch \"$work/ran\"" "$work/Tolvane.INI" || fail "saved: $(settings)"
 }
 
+# An hour of 24 is refused when "Start" is chosen: a message box says so, the hour goes back
+# to 0 and the daily start stays disarmed, so "OK" saves the defaults.
 case_hour_24() {
     launch
     local main box
@@ -368,6 +375,8 @@ case_a_screen_reader_press_during_a_command() {
     [ "$(wc -l <"$work/runs")" = 1 ] || fail "ran $(wc -l <"$work/runs") times: $(paste -sd' ' "$work/runs")"
 }
 
+# The close box asked for while a command started with Enter runs closes the window once the
+# command has run to its end, and the close saves the settings.
 case_the_close_box_during_a_command() {
     printf '[Merker]\nProgram=touch "%s/started"; while [ ! -e "%s/go" ]; do sleep 0.1; done; touch "%s/ended"\n' \
         "$work" "$work" "$work" >"$work/Tolvane.INI"

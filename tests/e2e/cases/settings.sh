@@ -127,6 +127,8 @@ case_foreign_settings_file() {
     done
 }
 
+# Every way of closing saves: "OK" takes over the hour typed, Escape and the close box save
+# the values the window had before it was typed.
 case_every_close_saves() {
     local how main
     for how in ok escape close_box; do

@@ -1,6 +1,8 @@
 # Starting: the first run, the names that follow the executable, the installed program, one
 # running copy per settings file.
 
+# Without a settings file the window opens at its template's size in dialog units with the
+# defaults shown, and Escape saves the defaults.
 case_first_run() {
     launch
     local main
@@ -15,6 +17,8 @@ case_first_run() {
     expect_settings "$defaults"
 }
 
+# A copy of the executable named Wecker keeps the template's caption and keeps its settings
+# in Wecker.INI, never in Tolvane.INI.
 case_renamed_executable() {
     cp "$program" "$work/Wecker"
     launch "$work/Wecker"
@@ -34,6 +38,9 @@ install_into() {
     cmake --install "$BUILD_DIR" --prefix "$1" --component Unspecified >/dev/null || fail "install failed"
 }
 
+# Installed into a prefix, the desktop entry and the AppStream data are valid, every icon size
+# is there, the large ones rendered from the drawing, and the installed program shows its
+# window with that icon and finds its help.
 case_installed_program() {
     [ -n "${BUILD_DIR:-}" ] || skip "BUILD_DIR not given"
     install_into "$work/prefix"
