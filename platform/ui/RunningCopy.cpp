@@ -21,7 +21,9 @@ namespace {
 std::unique_ptr<SingleCopy> copy;
 std::string ownDisplay;
 
-std::string displayName()
+} // namespace
+
+std::string RunningCopy::displayName()
 {
     if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) {
         // ":0.0" is screen 0 of display ":0", where a window of ":0" is too.
@@ -38,8 +40,6 @@ std::string displayName()
         return FormatText(IDS_WAYLAND_DISPLAY, {wayland});
     return FormatText(IDS_ANY_DISPLAY);
 }
-
-} // namespace
 
 std::optional<int> RunningCopy::start(const std::string& settingsFile)
 {

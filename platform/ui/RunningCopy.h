@@ -23,4 +23,8 @@ public:
     static void announceEnding();
     // Lets go of the settings file; nothing of this copy's is left for the next one.
     static void end();
+
+    // The display this process shows its windows on, as the messages name it, and as copies
+    // compare where they are: an X display without its screen, else a Wayland display.
+    static std::string displayName();
 };

@@ -316,6 +316,33 @@ TEST(GuiCommandInterpreter, InputMadeWhileTheShellRunsIsDropped)
     }
 }
 
+// Copies compare where they are by the display's name: an X display's without its screen and
+// its local socket's "unix" prefix, so that one display has one name however it is spelt.
+TEST(RunningCopy, ADisplayHasOneNameHoweverItIsSpelt)
+{
+    const struct {
+        const char* x11;
+        const char* wayland;
+        std::string name;
+    } rows[] = {
+        {":0", nullptr, FormatText(IDS_X_DISPLAY, {":0"})},
+        {":0.0", nullptr, FormatText(IDS_X_DISPLAY, {":0"})},
+        {"unix:1.2", nullptr, FormatText(IDS_X_DISPLAY, {":1"})},
+        {"host.example:10.1", nullptr, FormatText(IDS_X_DISPLAY, {"host.example:10"})},
+        {"host.example:10", nullptr, FormatText(IDS_X_DISPLAY, {"host.example:10"})},
+        {":1", "wayland-0", FormatText(IDS_X_DISPLAY, {":1"})}, // XWayland
+        {"", "wayland-0", FormatText(IDS_WAYLAND_DISPLAY, {"wayland-0"})},
+        {nullptr, nullptr, FormatText(IDS_ANY_DISPLAY)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x11 ? row.x11 : "no DISPLAY");
+        EnvGuard x11("DISPLAY", row.x11 ? std::optional<std::string>(row.x11) : std::nullopt);
+        EnvGuard wayland("WAYLAND_DISPLAY",
+                         row.wayland ? std::optional<std::string>(row.wayland) : std::nullopt);
+        EXPECT_EQ(RunningCopy::displayName(), row.name);
+    }
+}
+
 // A store whose replace fails as a full disk would.
 class FullDisk : public FileStore {
 public:
