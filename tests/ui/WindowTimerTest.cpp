@@ -79,11 +79,14 @@ public:
             duration_cast<microseconds>(Seam<LocalClock>::current().Now().time_since_epoch()) +
             delay;
         // A re-arm for the same tick (the clocks' drift) is the same due time.
-        if (dues.empty() || due - dues.back() > 100ms)
+        if (dues.empty() || due - dues.back() > 100ms) {
             dues.push_back(due);
+            armedAt.push_back(due - delay);
+        }
         return SystemCalls::timerfd_settime(fd, flags, value, old);
     }
     std::vector<microseconds> dues;
+    std::vector<microseconds> armedAt; // the clock's time when each was armed
 };
 
 // Whether t lies just after a whole second, as a tick is armed for.
@@ -123,11 +126,12 @@ TEST(WindowTimer, TicksJustAfterEachSecondOfItsClock)
     TickingDialog dialog;
     runModal(dialog, [&] { waitFor([&] { return dialog.ticks.size() >= 2; }, 5000); });
     ASSERT_GE(dialog.ticks.size(), 2u);
-    // The first tick waits for 12:00:01, not for a second of the real clock; each tick reads
-    // the clock in the second it was armed for, and arms the next for a later whole second.
+    // The first tick waits for the next second of its clock (12:00:01, when the window is up
+    // within 0.3 s), not for a second of the real clock; each tick reads the clock in the
+    // second it was armed for, and arms the next for a later whole second.
     ASSERT_GE(kernel.dues.size(), dialog.ticks.size() + 1);
     EXPECT_GE(dialog.ticks[0], kDay + 12h + 1s);
-    EXPECT_EQ(floor<seconds>(kernel.dues[0]), kDay + 12h + 1s);
+    EXPECT_EQ(floor<seconds>(kernel.dues[0]), floor<seconds>(kernel.armedAt[0]) + 1s);
     for (size_t i = 0; i < dialog.ticks.size(); ++i) {
         EXPECT_TRUE(justAfterASecond(kernel.dues[i])) << "tick " << i;
         EXPECT_GE(dialog.ticks[i], kernel.dues[i]) << "tick " << i;
@@ -148,7 +152,7 @@ TEST(WindowTimer, FollowsItsClockNotTheRealOne)
     ASSERT_FALSE(dialog.ticks.empty());
     ASSERT_FALSE(kernel.dues.empty());
     EXPECT_GE(dialog.ticks[0], kDay + 1s);
-    EXPECT_EQ(floor<seconds>(kernel.dues[0]), kDay + 1s);
+    EXPECT_EQ(floor<seconds>(kernel.dues[0]), floor<seconds>(kernel.armedAt[0]) + 1s);
     EXPECT_TRUE(justAfterASecond(kernel.dues[0]));
 }
 
