@@ -197,6 +197,10 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
                                                                         deepBlocks, deepestShown;
     for (int i = 0; i < 25; ++i)
         deepBlocks += "<div>";
+    std::string strayClosing; // closing tags first, which hide no nesting that follows
+    for (int i = 0; i < 40; ++i)
+        strayClosing += "</div>";
+    testing_support::writeFile(dir.file("stray.html"), strayClosing + deepBlocks + "x");
     for (int i = 0; i < 24; ++i)
         deepestShown += "<div>";
     testing_support::writeFile(dir.file("blocks.html"), deepBlocks + "x");
@@ -235,6 +239,7 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
         {dir.file("breaks.html"), IDS_HELP_TOO_INTRICATE},
         {dir.file("list.html"), IDS_HELP_TOO_INTRICATE},
         {dir.file("blocks.html"), IDS_HELP_TOO_INTRICATE},
+        {dir.file("stray.html"), IDS_HELP_TOO_INTRICATE},
     };
     for (const auto& row : rows) {
         shown->setSource(QUrl::fromLocalFile(QString::fromStdString(row.target)));
