@@ -188,6 +188,24 @@ TEST_F(WindowEvents, ASecondStartBringsTheBoxOnTopForward)
     });
 }
 
+// A second start while the main window is minimised under its about box restores the main
+// window, and the box on top of it is the one activated.
+TEST_F(WindowEvents, ASecondStartRestoresTheMinimisedMainWindowUnderItsBox)
+{
+    run([&](CTolvaneDlg& dlg) {
+        withAboutBox(dlg, [&](CDialog& about) {
+            dlg.Widget()->showMinimized();
+            ASSERT_TRUE(waitFor([&] { return dlg.IsIconic(); }, 3000));
+            QApplication::setActiveWindow(nullptr);
+            std::thread start([] { FrontWindow::bringToFront({"", "token-of-a-launcher"}); });
+            start.join();
+            EXPECT_TRUE(waitFor([&] { return !dlg.IsIconic(); }, 3000));
+            EXPECT_TRUE(
+                waitFor([&] { return QApplication::activeWindow() == about.Widget(); }, 3000));
+        });
+    });
+}
+
 TEST_F(WindowEvents, MinimisedWindowPaintsTheIconCentred)
 {
     run([&](CTolvaneDlg& dlg) {
