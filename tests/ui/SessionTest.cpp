@@ -424,4 +424,79 @@ TEST(SessionEnd, AFailedSaveIsToldInALineAndInABoxUnlessASignalEndedTheProgram)
     }
 }
 
+// A dialog that saves when its window is destroyed, as the main window does.
+class SavingDialog : public CDialog {
+public:
+    SavingDialog() : CDialog(IDD_ABOUTBOX) {}
+
+protected:
+    void OnDestroy()
+    {
+        WritePrivateProfileStringA("Merker", "Hour", "2", "Tolvane.INI");
+        CDialog::OnDestroy();
+    }
+    static const MessageMap* GetThisMessageMap()
+    {
+        static constexpr MessageMapEntry entries[] = {
+            MessageEntry<&SavingDialog::OnDestroy>(WM_DESTROY),
+        };
+        static constexpr MessageMap map{&CDialog::GetThisMessageMap, entries};
+        return &map;
+    }
+    const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+};
+
+// When Qt says that the display connection broke (on Wayland only its warning tells) and
+// exits with a dialog still open, the dialog is destroyed, so its settings are saved, and one
+// line says the display was lost and whether the settings were saved.
+TEST(SessionEnd, ALostDisplaySavesTheOpenDialogAndSaysSoInOneLine)
+{
+    const struct {
+        const char* name;
+        bool failed;
+        std::string said;
+    } rows[] = {
+        {"saved", false, FormatText(IDS_LINE_DISPLAY_LOST_SAVED, {"tolvane"}) + "\n"},
+        {"a failed save", true, ""}, // the lines are checked below, with the path
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string path = dir.file("Tolvane.INI");
+        const auto [said, status] = inChild(dir, [&] {
+            EnvGuard config("XDG_CONFIG_HOME", dir.path());
+            RecordedMessageBoxes boxes;
+            ScopedSeam<MessageBoxService> boxSeam(boxes);
+            const SessionEnd session("tolvane");
+            FullDisk full;
+            if (row.failed)
+                Seam<FileStore>::install(&full);
+            SavingDialog dialog;
+            runModal(dialog, [] {
+                qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+                std::exit(1);
+            });
+            return 3; // not reached: the exit above ends the child
+        });
+        EXPECT_EQ(status, 1);
+        // The program's own lines; Qt's warnings about the window's icon, which finds no
+        // resources in this test, are not its.
+        std::string lines;
+        for (size_t at = 0, end; at < said.size(); at = end + 1) {
+            end = std::min(said.find('\n', at), said.size());
+            if (said.compare(at, 9, "tolvane: ") == 0)
+                lines += said.substr(at, end - at) + "\n";
+        }
+        if (!row.failed) {
+            EXPECT_EQ(lines, row.said);
+            EXPECT_EQ(readFile(path), "[Merker]\nHour=2\n");
+        } else {
+            EXPECT_EQ(lines, FormatText(IDS_LINE_DISPLAY_LOST, {"tolvane"}) + "\n" +
+                                FormatText(IDS_LINE_NOT_SAVED,
+                                           {"tolvane", path, "No space left on device"}) +
+                                "\n");
+        }
+    }
+}
+
 } // namespace
