@@ -295,6 +295,11 @@ TEST(HelpViewer, IsAWindowBesideTheAskerWithItsIconThatKeysClose)
             EXPECT_FALSE(help->windowIcon().isNull());
             EXPECT_FALSE(help->frameGeometry().intersects(askerWindow->frameGeometry()))
                 << "over the window that asked";
+            // Asked again, it stays where the user moved it.
+            const QPoint moved = help->pos() + QPoint(37, 23);
+            help->move(moved);
+            ASSERT_TRUE(viewer.WinHelp(&asker, helpFile.c_str(), HELP_CONTEXT, 1));
+            EXPECT_EQ(help->pos(), moved) << "placed again";
             QTest::keySequence(shown, key);
             QTest::qWait(0);
             EXPECT_EQ(openViewer(), nullptr) << key.toString().toStdString() << " did not close it";
