@@ -7,6 +7,7 @@
 #include "tests/ui/MainDialogFixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QTest>
 #include <QTextBrowser>
@@ -250,6 +251,24 @@ TEST(HelpViewer, FollowsLinksToRegularFilesOnly)
     shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("other.html"))));
     EXPECT_TRUE(shown->toPlainText().contains("another page"))
         << shown->toPlainText().toStdString();
+    // The pictures of one page together are held to a number of pixels: the first two of
+    // 1.5 million each are shown, not the third.
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        QImage big(1500, 1000, QImage::Format_RGB32);
+        big.fill(Qt::white);
+        ASSERT_TRUE(big.save(QString::fromStdString(dir.file(name)), "PNG"));
+    }
+    testing_support::writeFile(dir.file("pictures.html"),
+                               "<p>pictures</p><img src=\"a.png\"><img src=\"b.png\">"
+                               "<img src=\"c.png\">");
+    shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("pictures.html"))));
+    for (const auto& [name, loaded] :
+         {std::pair{"a.png", true}, std::pair{"b.png", true}, std::pair{"c.png", false}}) {
+        const QVariant picture =
+            shown->document()->resource(QTextDocument::ImageResource, QUrl(name));
+        EXPECT_EQ(picture.canConvert<QImage>() && !picture.value<QImage>().isNull(), loaded)
+            << name;
+    }
     shown->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.file("shown.html"))));
     EXPECT_TRUE(shown->toPlainText().contains("deepest shown"))
         << shown->toPlainText().toStdString();
