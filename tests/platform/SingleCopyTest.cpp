@@ -28,6 +28,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -306,6 +307,54 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
         EXPECT_EQ(*outcome,
                   windowComesUp ? SingleCopy::Outcome::HandedOver : SingleCopy::Outcome::Run);
         EXPECT_EQ(starts, windowComesUp ? 1 : 0);
+    }
+}
+
+// What the lock's holder wrote decides what a start does: a holder whose line names no socket
+// cannot be reached and the start says so at once; one that has written nothing yet is a copy
+// that is starting, and the start waits for it, here until it lets go.
+TEST_F(SingleCopyTest, AStartReadsWhatTheHolderWrote)
+{
+    const FileDescriptor folder(
+        ::open(settings.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct Row {
+        const char* name;
+        std::string text;
+        SingleCopy::Outcome outcome;
+    } rows[] = {
+        {"a line that names no socket", "4711 \n", SingleCopy::Outcome::Refused},
+        {"nothing written yet", "", SingleCopy::Outcome::Run},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LockFile holder;
+        ASSERT_EQ(holder.tryLock(folder.get(), ".Tolvane.INI.running"), LockFile::Result::Held);
+        ASSERT_EQ(::pwrite(holder.fd(), row.text.data(), row.text.size(), 0),
+                  static_cast<ssize_t>(row.text.size()));
+        std::atomic<pid_t> tid = 0;
+        std::optional<SingleCopy::Outcome> outcome;
+        std::string said;
+        std::thread start([&] {
+            tid = ::gettid();
+            ::testing::internal::CaptureStderr();
+            SingleCopy second("X display :1");
+            outcome = second.claim(file);
+            said = ::testing::internal::GetCapturedStderr();
+        });
+        if (row.outcome == SingleCopy::Outcome::Run) {
+            EXPECT_TRUE(eventually([&] { return tid && sleepsIn(tid, SYS_clock_nanosleep); }))
+                << "the start did not wait";
+            holder.release();
+        }
+        start.join();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome, row.outcome);
+        if (row.outcome == SingleCopy::Outcome::Refused) {
+            EXPECT_NE(said.find(FormatText(IDS_COPY_CANNOT_BRING,
+                                           {file, FormatText(IDS_COPY_PROCESS, {"4711"})})),
+                      std::string::npos)
+                << said;
+        }
     }
 }
 
