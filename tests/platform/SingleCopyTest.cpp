@@ -592,6 +592,28 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
     }
 }
 
+// A settings folder not made yet is made, private, as the first save would make it, so that
+// the lock lies beside the file there too and nothing needs saying.
+TEST_F(SingleCopyTest, ASettingsFolderNotMadeYetKeepsTheLock)
+{
+    for (const char* folder : {"new", "new/deeper"}) {
+        SCOPED_TRACE(folder);
+        const std::string place = settings.file(folder);
+        ::testing::internal::CaptureStderr();
+        SingleCopy first("X display :1");
+        EXPECT_EQ(first.claim(place + "/Tolvane.INI"), SingleCopy::Outcome::Run);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(fs::is_directory(place)) << "not made";
+        EXPECT_EQ(namesIn(place), std::set<std::string>{".Tolvane.INI.running"});
+        struct stat st;
+        ASSERT_EQ(::stat(place.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        first.onStart(noStart);
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.claim(place + "/Tolvane.INI"), SingleCopy::Outcome::HandedOver);
+    }
+}
+
 // Through a FUSE mirror of the settings folder, whose locks are its own, the lock lies in the
 // meeting folder: the copy there neither writes over nor removes the lock of a copy started
 // through the folder itself. As root with bindfs only.
