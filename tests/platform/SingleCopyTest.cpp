@@ -521,6 +521,7 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
     const std::string folder = fs::canonical(settings.path()).string();
     SharedGroups shared;
     NoLocksIn noLocks(folder);
+    const std::string victim = temporary.file("victim");
     struct Row {
         const char* name;
         bool needsRoot;
@@ -556,6 +557,16 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
          },
          [&] { fs::remove(folder + "/.Tolvane.INI.running"); }},
         {"a file system that locks nothing", false, false, [] {}, [] {}},
+        {"a link at the lock's name to a file of the user's", false, false,
+         [&] {
+             writeFile(victim, "precious");
+             ::chmod(victim.c_str(), 0600);
+             fs::create_symlink(victim, folder + "/.Tolvane.INI.running");
+         },
+         [&] {
+             fs::remove(folder + "/.Tolvane.INI.running");
+             EXPECT_EQ(readFile(victim), "precious") << "the link was followed";
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
