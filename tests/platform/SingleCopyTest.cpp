@@ -657,21 +657,25 @@ TEST_F(SingleCopyTest, ACopyThroughAMirrorLeavesTheOtherCopysLockAlone)
 }
 
 // A lock file that others could open is no lock of ours: they could hold it. It is made anew,
-// so a flock on the old one keeps nothing out.
+// so a flock on the old one keeps nothing out, whether the world or only the group could open it.
 TEST(LockFile, ALeftoverThatOthersCouldOpenIsMadeAnew)
 {
-    TempDir dir;
     const std::string name = ".Tolvane.INI.running";
-    writeFile(dir.file(name), "");
-    ::chmod(dir.file(name).c_str(), 0644);
-    const FileDescriptor theirs(::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(::flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
-    const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    LockFile lock;
-    EXPECT_EQ(lock.tryLock(folder.get(), name), LockFile::Result::Held);
-    struct stat st;
-    ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const mode_t mode : {0644, 0640, 0660, 0620, 0606}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        TempDir dir;
+        writeFile(dir.file(name), "");
+        ::chmod(dir.file(name).c_str(), mode);
+        const FileDescriptor theirs(::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
+        const FileDescriptor folder(
+            ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        LockFile lock;
+        EXPECT_EQ(lock.tryLock(folder.get(), name), LockFile::Result::Held);
+        struct stat st;
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 // Where the file system locks nothing, the lock file that could not be locked goes again: the
