@@ -678,6 +678,27 @@ TEST(LockFile, ALeftoverThatOthersCouldOpenIsMadeAnew)
     }
 }
 
+// The lock stays the holder's: a command that the copy starts inherits no descriptor of it, so
+// a command that outlives a killed copy keeps no start out.
+TEST(LockFile, ACommandStartedByTheHolderInheritsNoLock)
+{
+    TempDir dir;
+    const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    LockFile lock;
+    ASSERT_EQ(lock.tryLock(folder.get(), ".Tolvane.INI.running"), LockFile::Result::Held);
+    const std::string inherited = "test -e /proc/self/fd/" + std::to_string(lock.fd());
+    const pid_t command = ::fork();
+    ASSERT_GE(command, 0);
+    if (command == 0) {
+        ::execl("/bin/sh", "sh", "-c", inherited.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(command, &status, 0), command);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the command inherited the lock";
+}
+
 // Where the file system locks nothing, the lock file that could not be locked goes again: the
 // folder keeps nothing of a start, whether the folder itself takes the lock or nothing does.
 TEST_F(SingleCopyTest, WhereNothingCanBeLockedNoLockFileStays)
