@@ -699,6 +699,43 @@ TEST(LockFile, ACommandStartedByTheHolderInheritsNoLock)
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the command inherited the lock";
 }
 
+// The kernel of a race: before the first lock is taken, something else happens.
+class BeforeTheFirstLock : public ScriptedSystemCalls {
+public:
+    explicit BeforeTheFirstLock(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile))
+    {
+    }
+    int flock(int fd, int operation) override
+    {
+        if (m_meanwhile)
+            std::exchange(m_meanwhile, {})();
+        return ScriptedSystemCalls::flock(fd, operation);
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+// A taker that opened the file its holder then removed, and that a third took anew meanwhile,
+// holds nothing: the lock on the removed file keeps nobody out, so it finds the third's busy.
+TEST(LockFile, AFileItsHolderRemovedMeanwhileIsNotHeld)
+{
+    TempDir dir;
+    const std::string name = ".Tolvane.INI.running";
+    const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    LockFile holder;
+    ASSERT_EQ(holder.tryLock(folder.get(), name), LockFile::Result::Held);
+    LockFile third;
+    BeforeTheFirstLock kernel([&] {
+        holder.release();
+        EXPECT_EQ(third.tryLock(folder.get(), name), LockFile::Result::Held);
+    });
+    ScopedSeam<SystemCalls> seam(kernel);
+    LockFile taker;
+    EXPECT_EQ(taker.tryLock(folder.get(), name), LockFile::Result::Busy);
+    EXPECT_TRUE(third.held());
+}
+
 // Where the file system locks nothing, the lock file that could not be locked goes again: the
 // folder keeps nothing of a start, whether the folder itself takes the lock or nothing does.
 TEST_F(SingleCopyTest, WhereNothingCanBeLockedNoLockFileStays)
