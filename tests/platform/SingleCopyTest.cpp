@@ -830,6 +830,35 @@ TEST_F(SingleCopyTest, ConnectionsThatSayNothingHoldNoStartUp)
     }
 }
 
+// A peer that says nothing is dropped at its deadline, or sooner when more wait than are served
+// side by side; either way the oldest goes first.
+TEST_F(SingleCopyTest, ASilentPeerIsDroppedOldestFirst)
+{
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart(noStart);
+    const std::string socket = runtime.file(named(".socket"));
+    for (const size_t count : {size_t{1}, CopyListener::kMaxPeers + 1}) {
+        SCOPED_TRACE(std::to_string(count) + " silent peers");
+        std::vector<FileDescriptor> peers;
+        std::vector<pollfd> watched;
+        for (size_t i = 0; i < count; ++i) {
+            FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, socket.c_str());
+            ASSERT_EQ(
+                ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                0);
+            watched.push_back({fd.get(), POLLIN, 0});
+            peers.push_back(std::move(fd));
+        }
+        // Nothing is ever sent to them: readable is closed.
+        ASSERT_GT(::poll(watched.data(), watched.size(), 10000), 0) << "nobody was dropped";
+        EXPECT_NE(watched[0].revents, 0) << "another peer was dropped before the oldest";
+    }
+}
+
 // Only the user's own processes are answered, and only the user's own copy is believed: a
 // connection of another user's gets no answer, and a socket that another user listens on is
 // none of a copy's. As root only, which can be another user.
