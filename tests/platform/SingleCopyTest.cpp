@@ -1,6 +1,7 @@
 #include "platform/base/SingleCopy.h"
 #include "platform/base/Accounts.h"
 #include "platform/base/CopyContact.h"
+#include "platform/base/EndRequest.h"
 #include "platform/base/FileDescriptor.h"
 #include "platform/base/LockFile.h"
 #include "platform/base/PlatformText.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -857,6 +859,31 @@ TEST_F(SingleCopyTest, ASilentPeerIsDroppedOldestFirst)
         ASSERT_GT(::poll(watched.data(), watched.size(), 10000), 0) << "nobody was dropped";
         EXPECT_NE(watched[0].revents, 0) << "another peer was dropped before the oldest";
     }
+}
+
+// A copy that has been asked to end, though its window has not seen the request yet, takes no
+// start over: it answers that it is ending. In a child, whose end requests are its own.
+TEST_F(SingleCopyTest, ACopyAskedToEndSaysItIsEnding)
+{
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+        EndRequest::install();
+        SingleCopy first("X display :1");
+        if (first.claim(file) != SingleCopy::Outcome::Run)
+            ::_exit(2);
+        first.onStart(noStart);
+        ::raise(SIGTERM);
+        HandOver::Reply reply;
+        ::_exit(CopyContact::ask(runtime.file(named(".socket")), {"X display :1", ""},
+                                 std::chrono::seconds(10), reply) == CopyContact::Answer::Ending
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the start was taken over; 2: the copy did not run";
 }
 
 // Only the user's own processes are answered, and only the user's own copy is believed: a
