@@ -886,6 +886,73 @@ TEST_F(SingleCopyTest, ACopyAskedToEndSaysItIsEnding)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the start was taken over; 2: the copy did not run";
 }
 
+// What a start makes of the socket its lock names: nothing there, or nobody listening, is no
+// socket, and the start goes on waiting for a copy; a queue too full to take it is a copy that
+// does not answer; a reply longer than a line is none, whatever it begins with.
+TEST_F(SingleCopyTest, AStartTellsNoSocketFromSilenceAndALineFromNone)
+{
+    enum class Peer { Nothing, Bound, FullQueue, Replying };
+    const std::string taken = HandOver::reply({true, "1", "X display :1"});
+    struct Row {
+        const char* name;
+        Peer peer;
+        std::string reply;
+        CopyContact::Answer expected;
+    } rows[] = {
+        {"nothing at the name", Peer::Nothing, "", CopyContact::Answer::NoSocket},
+        {"a socket nobody listens on", Peer::Bound, "", CopyContact::Answer::NoSocket},
+        {"a queue too full to take the start", Peer::FullQueue, "", CopyContact::Answer::Silent},
+        {"a reply of one line", Peer::Replying, taken + "\n", CopyContact::Answer::Taken},
+        {"a reply longer than a line", Peer::Replying,
+         taken + std::string(2 * HandOver::kMaxLine, 'x') + "\n", CopyContact::Answer::Ending},
+    };
+    const std::string socket = runtime.file("peer.socket");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::unlink(socket.c_str());
+        FileDescriptor listener;
+        std::vector<FileDescriptor> queued;
+        std::thread server;
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        const auto* named = reinterpret_cast<const sockaddr*>(&address);
+        if (row.peer != Peer::Nothing) {
+            listener = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            ASSERT_EQ(::bind(listener.get(), named, sizeof address), 0);
+        }
+        if (row.peer == Peer::Bound)
+            listener.reset();
+        if (row.peer == Peer::FullQueue) {
+            ASSERT_EQ(::listen(listener.get(), 0), 0);
+            for (int i = 0; i < 100; ++i) {
+                FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+                if (::connect(fd.get(), named, sizeof address) != 0)
+                    break;
+                queued.push_back(std::move(fd));
+            }
+        }
+        if (row.peer == Peer::Replying) {
+            ASSERT_EQ(::listen(listener.get(), 1), 0);
+            server = std::thread([&] {
+                const FileDescriptor peer(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+                [[maybe_unused]] const ssize_t sent =
+                    ::send(peer.get(), row.reply.data(), row.reply.size(), MSG_NOSIGNAL);
+                // Open until the start has made up its mind.
+                char bytes[256];
+                while (::recv(peer.get(), bytes, sizeof bytes, 0) > 0) {
+                }
+            });
+        }
+        HandOver::Reply reply;
+        const auto wait = row.peer == Peer::FullQueue ? std::chrono::milliseconds(300)
+                                                      : std::chrono::milliseconds(10000);
+        EXPECT_EQ(CopyContact::ask(socket, {"X display :1", ""}, wait, reply), row.expected);
+        if (server.joinable())
+            server.join();
+    }
+}
+
 // Only the user's own processes are answered, and only the user's own copy is believed: a
 // connection of another user's gets no answer, and a socket that another user listens on is
 // none of a copy's. As root only, which can be another user.
