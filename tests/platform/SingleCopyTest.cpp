@@ -228,6 +228,8 @@ TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
         {"a display with a tab, and a proof", "X display :1\tx", "XDG_ACTIVATION_TOKEN=t",
          "X display :1 x", "XDG_ACTIVATION_TOKEN=t"},
         {"a proof with a tab", "X display :1", "a\tproof=b", "X display :1", "a proof=b"},
+        {"a display with a line break", "X display :1\nx", "", "X display :1 x", ""},
+        {"a proof with a line break", "X display :1", "a\nproof=b", "X display :1", "a proof=b"},
     };
     for (const Row& row : rows) {
         for (const bool windowUp : {true, false}) {
