@@ -266,6 +266,44 @@ TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
     }
 }
 
+// A field is found by its whole name: one whose name only begins with it, as a newer side may
+// send, is another field.
+TEST(HandOver, AFieldIsFoundByItsWholeName)
+{
+    const struct RequestRow {
+        const char* line;
+        const char* display;
+        const char* proof;
+    } requests[] = {
+        {"display=X display :1\tproof=p", "X display :1", "p"},
+        {"displays=two\tdisplay=X display :1", "X display :1", ""},
+        {"display=X display :1\tproofs=p", "X display :1", ""},
+    };
+    for (const RequestRow& row : requests) {
+        const std::optional<HandOver::Request> request = HandOver::parseRequest(row.line);
+        ASSERT_TRUE(request) << row.line;
+        EXPECT_EQ(request->display, row.display) << row.line;
+        EXPECT_EQ(request->proof, row.proof) << row.line;
+    }
+    EXPECT_FALSE(HandOver::parseRequest("displays=X display :1")) << "no display field";
+    const struct ReplyRow {
+        const char* line;
+        bool taken;
+        const char* pid;
+    } replies[] = {
+        {"answer=taken\tpid=42\tdisplay=X display :1", true, "42"},
+        {"answer=taken\tpidfd=3\tpid=42\tdisplay=X display :1", true, "42"},
+        {"answers=ending\tanswer=taken\tpid=42", true, "42"},
+        {"answer=ending\tpids=42", false, ""},
+    };
+    for (const ReplyRow& row : replies) {
+        const std::optional<HandOver::Reply> reply = HandOver::parseReply(row.line);
+        ASSERT_TRUE(reply) << row.line;
+        EXPECT_EQ(reply->taken, row.taken) << row.line;
+        EXPECT_EQ(reply->pid, row.pid) << row.line;
+    }
+}
+
 // Starts in other environments meet the copy too: the lock beside the settings file names its
 // socket, wherever that is.
 TEST_F(SingleCopyTest, AStartInAnotherEnvironmentMeetsTheCopy)
