@@ -478,10 +478,21 @@ TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheCopyListensInOneOfItsOwn
     const std::string others = runtime.file("others");
     fs::create_directory(others);
     ::chmod(others.c_str(), 0700);
+    const std::string group = runtime.file("group");
+    fs::create_directory(group);
+    ::chmod(group.c_str(), 0750);
     const std::string ownInTmp = temporary.file("tolvane-" + std::to_string(::geteuid()));
     const bool root = ::geteuid() == 0;
     if (root) [[maybe_unused]]
         const int given = ::chown(others.c_str(), 65534, 65534);
+    const auto refuseOwnInTmp = [&] {
+        fs::create_directory(ownInTmp);
+        ::chmod(ownInTmp.c_str(), 0700);
+        if (root) [[maybe_unused]]
+            const int given = ::chown(ownInTmp.c_str(), 65534, 65534);
+        else
+            ::chmod(ownInTmp.c_str(), 0755);
+    };
     struct Row {
         const char* name;
         std::optional<std::string> runtimeDir;
@@ -490,20 +501,16 @@ TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheCopyListensInOneOfItsOwn
         std::function<void()> make;
     } rows[] = {
         {"a runtime folder others can use", open, open, open, [] {}},
+        {"a runtime folder its group can use", group, group, group, [] {}},
         {"a runtime folder that is a link", linked, runtime.path(), linked, [] {}},
         {"a relative runtime folder", "run/user", open, "run/user", [] {}},
         {"a runtime folder of another user's (as root only)", root ? others : open,
          root ? others : open, root ? others : open, [] {}},
         {"no runtime folder, and TMPDIR's folder another user's (as root only)", std::nullopt,
-         ownInTmp, ownInTmp,
-         [&] {
-             fs::create_directory(ownInTmp);
-             ::chmod(ownInTmp.c_str(), 0700);
-             if (root) [[maybe_unused]]
-                 const int given = ::chown(ownInTmp.c_str(), 65534, 65534);
-             else
-                 ::chmod(ownInTmp.c_str(), 0755);
-         }},
+         ownInTmp, ownInTmp, refuseOwnInTmp},
+        // The line names the first place refused, the one the user set.
+        {"a runtime folder others can use, and TMPDIR's folder refused too", open, open, open,
+         refuseOwnInTmp},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
