@@ -75,6 +75,7 @@ TEST(StartupProof, WhatCannotBeReadIsLeftOut)
         {"a broken escape", "DESKTOP_STARTUP_ID=a%4,XDG_ACTIVATION_TOKEN=t", "", "t"},
         {"an escape cut short", "DESKTOP_STARTUP_ID=a%", "", ""},
         {"an escape that is no number", "DESKTOP_STARTUP_ID=%zz", "", ""},
+        {"an escape with one digit", "DESKTOP_STARTUP_ID=%4zb,XDG_ACTIVATION_TOKEN=t", "", "t"},
         {"an escape in small letters", "DESKTOP_STARTUP_ID=%c3%a4", "\xc3\xa4", ""},
         {"empty pairs", ",,DESKTOP_STARTUP_ID=s,,", "s", ""},
         {"a name in other letters", "desktop_startup_id=s", "", ""},
