@@ -717,8 +717,7 @@ TEST(LockFile, ALeftoverThatOthersCouldOpenIsMadeAnew)
         ::chmod(dir.file(name).c_str(), mode);
         const FileDescriptor theirs(::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
-        const FileDescriptor folder(
-            ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         LockFile lock;
         EXPECT_EQ(lock.tryLock(folder.get(), name), LockFile::Result::Held);
         struct stat st;
@@ -982,7 +981,8 @@ TEST_F(SingleCopyTest, AStartTellsNoSocketFromSilenceAndALineFromNone)
         if (row.peer == Peer::Replying) {
             ASSERT_EQ(::listen(listener.get(), 1), 0);
             server = std::thread([&] {
-                const FileDescriptor peer(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+                const FileDescriptor peer(
+                    ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
                 [[maybe_unused]] const ssize_t sent =
                     ::send(peer.get(), row.reply.data(), row.reply.size(), MSG_NOSIGNAL);
                 // Open until the start has made up its mind.
