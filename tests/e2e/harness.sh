@@ -175,6 +175,14 @@ arm_for_a_minute_ahead() {
     config=$folder out=$work/witness.out launch "${moved[@]}"
     witness=$app
 }
+# Sets clock to the words that start a program on a clock that reads date $1 now and runs on
+# from there, the same for the commands it starts: libfaketime preloaded with an offset. Not the
+# faketime command, which leaves its semaphore in /dev/shm when it is killed, where a later one
+# with the same process number then cannot start.
+clock_reading() {
+    local offset=$(($(date -d "$1" +%s) - $(date +%s)))
+    clock=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=$([ $offset -ge 0 ] && echo +)$offset")
+}
 moved_clock_reached() { [ $(($(date +%s) + clock_offset)) -ge "$1" ]; }
 
 # After copies armed for the minute at $boundary were started: waits until their $1 windows

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
@@ -10,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -100,6 +104,67 @@ TEST(Accounts, AGroupIsSharedByItsMembersAndTheAccountsItIsPrimaryFor)
             GTEST_SKIP() << "no mount namespace can be made here";
         ASSERT_NE(WEXITSTATUS(status), kSetUpFailed) << "the case could not be set up";
         EXPECT_EQ(WEXITSTATUS(status) == 1, c.othersCanWrite);
+    }
+}
+
+// The kernel's form of an access list that lets count other users read, and nobody write.
+std::string readersList(uint32_t count)
+{
+    std::string list;
+    const auto add = [&list](auto value) {
+        list.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const auto entry = [&add](uint16_t tag, uint16_t permissions, uint32_t id) {
+        add(tag);
+        add(permissions);
+        add(id);
+    };
+    add(uint32_t{2});
+    entry(0x01, 06, UINT32_MAX); // the owner
+    for (uint32_t i = 0; i < count; ++i)
+        entry(0x02, 04, 100000 + i);
+    entry(0x04, 0, UINT32_MAX);  // the group
+    entry(0x10, 04, UINT32_MAX); // the mask
+    entry(0x20, 0, UINT32_MAX);  // the world
+    return list;
+}
+
+// An access list is trusted only as far as it can be read: one too long to read may let
+// anyone write. On a tmpfs of the test's own, which keeps lists of any length; as root only.
+TEST(Accounts, AnAccessListThatCannotBeReadIsNotTrusted)
+{
+    TempDir dir;
+    if (::geteuid() != 0 || ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        const std::string& path;
+        ~Unmount() { ::umount(path.c_str()); }
+    } unmount{dir.path()};
+    const struct Row {
+        const char* name;
+        uint32_t readers;
+        bool othersCanWrite;
+    } rows[] = {
+        {"a list of a few readers", 10, false},
+        {"a list too long to read", 2000, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = dir.file(std::to_string(row.readers));
+        writeFile(path, "");
+        ::chmod(path.c_str(), 0600);
+        const std::string list = readersList(row.readers);
+        ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0),
+                  0)
+            << std::strerror(errno);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct stat st;
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        Accounts accounts;
+        EXPECT_EQ(accounts.othersCanWrite(st, path), row.othersCanWrite) << "by its path";
+        EXPECT_EQ(accounts.othersCanWrite(st, fd), row.othersCanWrite) << "open";
+        ::close(fd);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/base/SingleCopy.h"
 #include "platform/base/Accounts.h"
 #include "platform/base/CopyContact.h"
+#include "platform/base/EndRequest.h"
 #include "platform/base/FileDescriptor.h"
 #include "platform/base/LockFile.h"
 #include "platform/base/PlatformText.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -225,6 +228,8 @@ TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
         {"a display with a tab, and a proof", "X display :1\tx", "XDG_ACTIVATION_TOKEN=t",
          "X display :1 x", "XDG_ACTIVATION_TOKEN=t"},
         {"a proof with a tab", "X display :1", "a\tproof=b", "X display :1", "a proof=b"},
+        {"a display with a line break", "X display :1\nx", "", "X display :1 x", ""},
+        {"a proof with a line break", "X display :1", "a\nproof=b", "X display :1", "a proof=b"},
     };
     for (const Row& row : rows) {
         for (const bool windowUp : {true, false}) {
@@ -258,6 +263,44 @@ TEST_F(SingleCopyTest, TheCopyGetsTheDisplayAndProofOfEachStart)
             EXPECT_EQ(got[0].first, row.expectedDisplay) << row.name << (windowUp ? "" : ", early");
             EXPECT_EQ(got[0].second, row.expectedProof) << row.name << (windowUp ? "" : ", early");
         }
+    }
+}
+
+// A field is found by its whole name: one whose name only begins with it, as a newer side may
+// send, is another field.
+TEST(HandOver, AFieldIsFoundByItsWholeName)
+{
+    const struct RequestRow {
+        const char* line;
+        const char* display;
+        const char* proof;
+    } requests[] = {
+        {"display=X display :1\tproof=p", "X display :1", "p"},
+        {"displays=two\tdisplay=X display :1", "X display :1", ""},
+        {"display=X display :1\tproofs=p", "X display :1", ""},
+    };
+    for (const RequestRow& row : requests) {
+        const std::optional<HandOver::Request> request = HandOver::parseRequest(row.line);
+        ASSERT_TRUE(request) << row.line;
+        EXPECT_EQ(request->display, row.display) << row.line;
+        EXPECT_EQ(request->proof, row.proof) << row.line;
+    }
+    EXPECT_FALSE(HandOver::parseRequest("displays=X display :1")) << "no display field";
+    const struct ReplyRow {
+        const char* line;
+        bool taken;
+        const char* pid;
+    } replies[] = {
+        {"answer=taken\tpid=42\tdisplay=X display :1", true, "42"},
+        {"answer=taken\tpidfd=3\tpid=42\tdisplay=X display :1", true, "42"},
+        {"answers=ending\tanswer=taken\tpid=42", true, "42"},
+        {"answer=ending\tpids=42", false, ""},
+    };
+    for (const ReplyRow& row : replies) {
+        const std::optional<HandOver::Reply> reply = HandOver::parseReply(row.line);
+        ASSERT_TRUE(reply) << row.line;
+        EXPECT_EQ(reply->taken, row.taken) << row.line;
+        EXPECT_EQ(reply->pid, row.pid) << row.line;
     }
 }
 
@@ -306,6 +349,54 @@ TEST_F(SingleCopyTest, AStartBeforeTheWindowIsUpWaitsForIt)
         EXPECT_EQ(*outcome,
                   windowComesUp ? SingleCopy::Outcome::HandedOver : SingleCopy::Outcome::Run);
         EXPECT_EQ(starts, windowComesUp ? 1 : 0);
+    }
+}
+
+// What the lock's holder wrote decides what a start does: a holder whose line names no socket
+// cannot be reached and the start says so at once; one that has written nothing yet is a copy
+// that is starting, and the start waits for it, here until it lets go.
+TEST_F(SingleCopyTest, AStartReadsWhatTheHolderWrote)
+{
+    const FileDescriptor folder(
+        ::open(settings.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct Row {
+        const char* name;
+        std::string text;
+        SingleCopy::Outcome outcome;
+    } rows[] = {
+        {"a line that names no socket", "4711 \n", SingleCopy::Outcome::Refused},
+        {"nothing written yet", "", SingleCopy::Outcome::Run},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LockFile holder;
+        ASSERT_EQ(holder.tryLock(folder.get(), ".Tolvane.INI.running"), LockFile::Result::Held);
+        ASSERT_EQ(::pwrite(holder.fd(), row.text.data(), row.text.size(), 0),
+                  static_cast<ssize_t>(row.text.size()));
+        std::atomic<pid_t> tid = 0;
+        std::optional<SingleCopy::Outcome> outcome;
+        std::string said;
+        std::thread start([&] {
+            tid = ::gettid();
+            ::testing::internal::CaptureStderr();
+            SingleCopy second("X display :1");
+            outcome = second.claim(file);
+            said = ::testing::internal::GetCapturedStderr();
+        });
+        if (row.outcome == SingleCopy::Outcome::Run) {
+            EXPECT_TRUE(eventually([&] { return tid && sleepsIn(tid, SYS_clock_nanosleep); }))
+                << "the start did not wait";
+            holder.release();
+        }
+        start.join();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome, row.outcome);
+        if (row.outcome == SingleCopy::Outcome::Refused) {
+            EXPECT_NE(said.find(FormatText(IDS_COPY_CANNOT_BRING,
+                                           {file, FormatText(IDS_COPY_PROCESS, {"4711"})})),
+                      std::string::npos)
+                << said;
+        }
     }
 }
 
@@ -387,10 +478,21 @@ TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheCopyListensInOneOfItsOwn
     const std::string others = runtime.file("others");
     fs::create_directory(others);
     ::chmod(others.c_str(), 0700);
+    const std::string group = runtime.file("group");
+    fs::create_directory(group);
+    ::chmod(group.c_str(), 0750);
     const std::string ownInTmp = temporary.file("tolvane-" + std::to_string(::geteuid()));
     const bool root = ::geteuid() == 0;
     if (root) [[maybe_unused]]
         const int given = ::chown(others.c_str(), 65534, 65534);
+    const auto refuseOwnInTmp = [&] {
+        fs::create_directory(ownInTmp);
+        ::chmod(ownInTmp.c_str(), 0700);
+        if (root) [[maybe_unused]]
+            const int given = ::chown(ownInTmp.c_str(), 65534, 65534);
+        else
+            ::chmod(ownInTmp.c_str(), 0755);
+    };
     struct Row {
         const char* name;
         std::optional<std::string> runtimeDir;
@@ -399,20 +501,16 @@ TEST_F(SingleCopyTest, APlaceOthersCanUseIsRefusedAndTheCopyListensInOneOfItsOwn
         std::function<void()> make;
     } rows[] = {
         {"a runtime folder others can use", open, open, open, [] {}},
+        {"a runtime folder its group can use", group, group, group, [] {}},
         {"a runtime folder that is a link", linked, runtime.path(), linked, [] {}},
         {"a relative runtime folder", "run/user", open, "run/user", [] {}},
         {"a runtime folder of another user's (as root only)", root ? others : open,
          root ? others : open, root ? others : open, [] {}},
         {"no runtime folder, and TMPDIR's folder another user's (as root only)", std::nullopt,
-         ownInTmp, ownInTmp,
-         [&] {
-             fs::create_directory(ownInTmp);
-             ::chmod(ownInTmp.c_str(), 0700);
-             if (root) [[maybe_unused]]
-                 const int given = ::chown(ownInTmp.c_str(), 65534, 65534);
-             else
-                 ::chmod(ownInTmp.c_str(), 0755);
-         }},
+         ownInTmp, ownInTmp, refuseOwnInTmp},
+        // The line names the first place refused, the one the user set.
+        {"a runtime folder others can use, and TMPDIR's folder refused too", open, open, open,
+         refuseOwnInTmp},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -472,6 +570,7 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
     const std::string folder = fs::canonical(settings.path()).string();
     SharedGroups shared;
     NoLocksIn noLocks(folder);
+    const std::string victim = temporary.file("victim");
     struct Row {
         const char* name;
         bool needsRoot;
@@ -507,6 +606,16 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
          },
          [&] { fs::remove(folder + "/.Tolvane.INI.running"); }},
         {"a file system that locks nothing", false, false, [] {}, [] {}},
+        {"a link at the lock's name to a file of the user's", false, false,
+         [&] {
+             writeFile(victim, "precious");
+             ::chmod(victim.c_str(), 0600);
+             fs::create_symlink(victim, folder + "/.Tolvane.INI.running");
+         },
+         [&] {
+             fs::remove(folder + "/.Tolvane.INI.running");
+             EXPECT_EQ(readFile(victim), "precious") << "the link was followed";
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -543,6 +652,28 @@ TEST_F(SingleCopyTest, TheLockLiesBesideOnlyWhereNobodyElseCanTakeIt)
     }
 }
 
+// A settings folder not made yet is made, private, as the first save would make it, so that
+// the lock lies beside the file there too and nothing needs saying.
+TEST_F(SingleCopyTest, ASettingsFolderNotMadeYetKeepsTheLock)
+{
+    for (const char* folder : {"new", "new/deeper"}) {
+        SCOPED_TRACE(folder);
+        const std::string place = settings.file(folder);
+        ::testing::internal::CaptureStderr();
+        SingleCopy first("X display :1");
+        EXPECT_EQ(first.claim(place + "/Tolvane.INI"), SingleCopy::Outcome::Run);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(fs::is_directory(place)) << "not made";
+        EXPECT_EQ(namesIn(place), std::set<std::string>{".Tolvane.INI.running"});
+        struct stat st;
+        ASSERT_EQ(::stat(place.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        first.onStart(noStart);
+        SingleCopy second("X display :1");
+        EXPECT_EQ(second.claim(place + "/Tolvane.INI"), SingleCopy::Outcome::HandedOver);
+    }
+}
+
 // Through a FUSE mirror of the settings folder, whose locks are its own, the lock lies in the
 // meeting folder: the copy there neither writes over nor removes the lock of a copy started
 // through the folder itself. As root with bindfs only.
@@ -575,21 +706,82 @@ TEST_F(SingleCopyTest, ACopyThroughAMirrorLeavesTheOtherCopysLockAlone)
 }
 
 // A lock file that others could open is no lock of ours: they could hold it. It is made anew,
-// so a flock on the old one keeps nothing out.
+// so a flock on the old one keeps nothing out, whether the world or only the group could open it.
 TEST(LockFile, ALeftoverThatOthersCouldOpenIsMadeAnew)
+{
+    const std::string name = ".Tolvane.INI.running";
+    for (const mode_t mode : {0644, 0640, 0660, 0620, 0606}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        TempDir dir;
+        writeFile(dir.file(name), "");
+        ::chmod(dir.file(name).c_str(), mode);
+        const FileDescriptor theirs(::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
+        const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        LockFile lock;
+        EXPECT_EQ(lock.tryLock(folder.get(), name), LockFile::Result::Held);
+        struct stat st;
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+// The lock stays the holder's: a command that the copy starts inherits no descriptor of it, so
+// a command that outlives a killed copy keeps no start out.
+TEST(LockFile, ACommandStartedByTheHolderInheritsNoLock)
+{
+    TempDir dir;
+    const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    LockFile lock;
+    ASSERT_EQ(lock.tryLock(folder.get(), ".Tolvane.INI.running"), LockFile::Result::Held);
+    const std::string inherited = "test -e /proc/self/fd/" + std::to_string(lock.fd());
+    const pid_t command = ::fork();
+    ASSERT_GE(command, 0);
+    if (command == 0) {
+        ::execl("/bin/sh", "sh", "-c", inherited.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(command, &status, 0), command);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the command inherited the lock";
+}
+
+// The kernel of a race: before the first lock is taken, something else happens.
+class BeforeTheFirstLock : public ScriptedSystemCalls {
+public:
+    explicit BeforeTheFirstLock(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile))
+    {
+    }
+    int flock(int fd, int operation) override
+    {
+        if (m_meanwhile)
+            std::exchange(m_meanwhile, {})();
+        return ScriptedSystemCalls::flock(fd, operation);
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+// A taker that opened the file its holder then removed, and that a third took anew meanwhile,
+// holds nothing: the lock on the removed file keeps nobody out, so it finds the third's busy.
+TEST(LockFile, AFileItsHolderRemovedMeanwhileIsNotHeld)
 {
     TempDir dir;
     const std::string name = ".Tolvane.INI.running";
-    writeFile(dir.file(name), "");
-    ::chmod(dir.file(name).c_str(), 0644);
-    const FileDescriptor theirs(::open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(::flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
     const FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    LockFile lock;
-    EXPECT_EQ(lock.tryLock(folder.get(), name), LockFile::Result::Held);
-    struct stat st;
-    ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    LockFile holder;
+    ASSERT_EQ(holder.tryLock(folder.get(), name), LockFile::Result::Held);
+    LockFile third;
+    BeforeTheFirstLock kernel([&] {
+        holder.release();
+        EXPECT_EQ(third.tryLock(folder.get(), name), LockFile::Result::Held);
+    });
+    ScopedSeam<SystemCalls> seam(kernel);
+    LockFile taker;
+    EXPECT_EQ(taker.tryLock(folder.get(), name), LockFile::Result::Busy);
+    EXPECT_TRUE(third.held());
 }
 
 // Where the file system locks nothing, the lock file that could not be locked goes again: the
@@ -683,6 +875,128 @@ TEST_F(SingleCopyTest, ConnectionsThatSayNothingHoldNoStartUp)
     for (int i = 0; i < 3; ++i) {
         SingleCopy start("X display :1");
         EXPECT_EQ(start.claim(file), SingleCopy::Outcome::HandedOver) << "start " << i;
+    }
+}
+
+// A peer that says nothing is dropped at its deadline, or sooner when more wait than are served
+// side by side; either way the oldest goes first.
+TEST_F(SingleCopyTest, ASilentPeerIsDroppedOldestFirst)
+{
+    SingleCopy first("X display :1");
+    ASSERT_EQ(first.claim(file), SingleCopy::Outcome::Run);
+    first.onStart(noStart);
+    const std::string socket = runtime.file(named(".socket"));
+    for (const size_t count : {size_t{1}, CopyListener::kMaxPeers + 1}) {
+        SCOPED_TRACE(std::to_string(count) + " silent peers");
+        std::vector<FileDescriptor> peers;
+        std::vector<pollfd> watched;
+        for (size_t i = 0; i < count; ++i) {
+            FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, socket.c_str());
+            ASSERT_EQ(
+                ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                0);
+            watched.push_back({fd.get(), POLLIN, 0});
+            peers.push_back(std::move(fd));
+        }
+        // Nothing is ever sent to them: readable is closed.
+        ASSERT_GT(::poll(watched.data(), watched.size(), 10000), 0) << "nobody was dropped";
+        EXPECT_NE(watched[0].revents, 0) << "another peer was dropped before the oldest";
+    }
+}
+
+// A copy that has been asked to end, though its window has not seen the request yet, takes no
+// start over: it answers that it is ending. In a child, whose end requests are its own.
+TEST_F(SingleCopyTest, ACopyAskedToEndSaysItIsEnding)
+{
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+        EndRequest::install();
+        SingleCopy first("X display :1");
+        if (first.claim(file) != SingleCopy::Outcome::Run)
+            ::_exit(2);
+        first.onStart(noStart);
+        ::raise(SIGTERM);
+        HandOver::Reply reply;
+        ::_exit(CopyContact::ask(runtime.file(named(".socket")), {"X display :1", ""},
+                                 std::chrono::seconds(10), reply) == CopyContact::Answer::Ending
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the start was taken over; 2: the copy did not run";
+}
+
+// What a start makes of the socket its lock names: nothing there, or nobody listening, is no
+// socket, and the start goes on waiting for a copy; a queue too full to take it is a copy that
+// does not answer; a reply longer than a line is none, whatever it begins with.
+TEST_F(SingleCopyTest, AStartTellsNoSocketFromSilenceAndALineFromNone)
+{
+    enum class Peer { Nothing, Bound, FullQueue, Replying };
+    const std::string taken = HandOver::reply({true, "1", "X display :1"});
+    struct Row {
+        const char* name;
+        Peer peer;
+        std::string reply;
+        CopyContact::Answer expected;
+    } rows[] = {
+        {"nothing at the name", Peer::Nothing, "", CopyContact::Answer::NoSocket},
+        {"a socket nobody listens on", Peer::Bound, "", CopyContact::Answer::NoSocket},
+        {"a queue too full to take the start", Peer::FullQueue, "", CopyContact::Answer::Silent},
+        {"a reply of one line", Peer::Replying, taken + "\n", CopyContact::Answer::Taken},
+        {"a reply longer than a line", Peer::Replying,
+         taken + std::string(2 * HandOver::kMaxLine, 'x') + "\n", CopyContact::Answer::Ending},
+    };
+    const std::string socket = runtime.file("peer.socket");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::unlink(socket.c_str());
+        FileDescriptor listener;
+        std::vector<FileDescriptor> queued;
+        std::thread server;
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        const auto* named = reinterpret_cast<const sockaddr*>(&address);
+        if (row.peer != Peer::Nothing) {
+            listener = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            ASSERT_EQ(::bind(listener.get(), named, sizeof address), 0);
+        }
+        if (row.peer == Peer::Bound)
+            listener.reset();
+        if (row.peer == Peer::FullQueue) {
+            ASSERT_EQ(::listen(listener.get(), 0), 0);
+            for (int i = 0; i < 100; ++i) {
+                FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+                if (::connect(fd.get(), named, sizeof address) != 0)
+                    break;
+                queued.push_back(std::move(fd));
+            }
+        }
+        if (row.peer == Peer::Replying) {
+            ASSERT_EQ(::listen(listener.get(), 1), 0);
+            server = std::thread([&] {
+                const FileDescriptor peer(
+                    ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+                [[maybe_unused]] const ssize_t sent =
+                    ::send(peer.get(), row.reply.data(), row.reply.size(), MSG_NOSIGNAL);
+                // Open until the start has made up its mind.
+                char bytes[256];
+                while (::recv(peer.get(), bytes, sizeof bytes, 0) > 0) {
+                }
+            });
+        }
+        HandOver::Reply reply;
+        const auto wait = row.peer == Peer::FullQueue ? std::chrono::milliseconds(300)
+                                                      : std::chrono::milliseconds(10000);
+        EXPECT_EQ(CopyContact::ask(socket, {"X display :1", ""}, wait, reply), row.expected);
+        if (server.joinable())
+            server.join();
     }
 }
 

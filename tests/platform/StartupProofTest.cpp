@@ -75,6 +75,7 @@ TEST(StartupProof, WhatCannotBeReadIsLeftOut)
         {"a broken escape", "DESKTOP_STARTUP_ID=a%4,XDG_ACTIVATION_TOKEN=t", "", "t"},
         {"an escape cut short", "DESKTOP_STARTUP_ID=a%", "", ""},
         {"an escape that is no number", "DESKTOP_STARTUP_ID=%zz", "", ""},
+        {"an escape with one digit", "DESKTOP_STARTUP_ID=%4zb,XDG_ACTIVATION_TOKEN=t", "", "t"},
         {"an escape in small letters", "DESKTOP_STARTUP_ID=%c3%a4", "\xc3\xa4", ""},
         {"empty pairs", ",,DESKTOP_STARTUP_ID=s,,", "s", ""},
         {"a name in other letters", "desktop_startup_id=s", "", ""},
@@ -115,22 +116,28 @@ TEST(StartupProof, TheTimeOfTheUsersActionEndsTheStartupId)
         EXPECT_EQ((StartupProof{row.id, ""}).timestamp(), row.time) << row.id;
 }
 
-// The launcher's variables, as they are; one past the limit is no launcher's.
+// The launcher's variables, as they are, up to the limit; one past the limit is no launcher's.
 TEST(StartupProof, TheEnvironmentGivesTheLaunchersProof)
 {
-    {
-        EnvGuard id("DESKTOP_STARTUP_ID", std::string("launcher_TIME7"));
-        EnvGuard token("XDG_ACTIVATION_TOKEN", std::nullopt);
+    const std::string longest(StartupProof::kMaxValue, 'i');
+    const std::string tooLong(StartupProof::kMaxValue + 1, 'i');
+    const struct Row {
+        const char* name;
+        std::optional<std::string> id, token;
+        const char* startupId;
+        const char* activationToken;
+    } rows[] = {
+        {"a startup id", "launcher_TIME7", std::nullopt, "launcher_TIME7", ""},
+        {"a startup id past the limit", tooLong, "t", "", "t"},
+        {"a startup id of the limit", longest, std::nullopt, longest.c_str(), ""},
+        {"a token of the limit", std::nullopt, longest, "", longest.c_str()},
+    };
+    for (const Row& row : rows) {
+        EnvGuard id("DESKTOP_STARTUP_ID", row.id);
+        EnvGuard token("XDG_ACTIVATION_TOKEN", row.token);
         const StartupProof proof = StartupProof::fromEnvironment();
-        EXPECT_EQ(proof.startupId, "launcher_TIME7");
-        EXPECT_EQ(proof.activationToken, "");
-    }
-    {
-        EnvGuard id("DESKTOP_STARTUP_ID", std::string(StartupProof::kMaxValue + 1, 'i'));
-        EnvGuard token("XDG_ACTIVATION_TOKEN", std::string("t"));
-        const StartupProof proof = StartupProof::fromEnvironment();
-        EXPECT_EQ(proof.startupId, "");
-        EXPECT_EQ(proof.activationToken, "t");
+        EXPECT_EQ(proof.startupId, row.startupId) << row.name;
+        EXPECT_EQ(proof.activationToken, row.activationToken) << row.name;
     }
 }
 

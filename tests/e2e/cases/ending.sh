@@ -230,19 +230,21 @@ case_xsmp_logout() {
 # command gets the hang-up ignored too, as the shell gives it to whatever it starts; SIGTERM
 # still ends it and saves. Started with `&` alone, closing the terminal ends it and saves.
 case_nohup_outlives_the_terminal() {
-    local how pid
+    local how
     for how in nohup plain; do
         rm -f "$work/pid" "$work/launched" "$work/command_signals" "$work/shell_signals" "$work/closed"
         settings_text Program="grep ^SigIgn: /proc/self/status > \"$work/command_signals\"; date +%T >> \"$work/launched\"" \
             Hour=7 Minute=30 Status=1 >"$work/Tolvane.INI"
-        /usr/bin/python3 - "$work" "$program" "$how" <<'PY' &
-import os, pty, select, signal, sys, time
-work, program, how = sys.argv[1:]
+        clock_reading '2026-12-15 07:29:56'
+        /usr/bin/python3 - "$work" "$program" "$how" "${clock[@]}" <<'PY' &
+import os, pty, select, shlex, signal, sys, time
+work, program, how = sys.argv[1:4]
+clock = " ".join(shlex.quote(word) for word in sys.argv[4:])
 pid, fd = pty.fork()
 if pid == 0:
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a terminal's shell starts
     os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
-start = {"nohup": "nohup faketime '2026-12-15 07:29:56' ", "plain": ""}[how]
+start = {"nohup": "nohup %s " % clock, "plain": ""}[how]
 os.write(fd, ('nohup grep ^SigIgn: /proc/self/status > "%s/shell_signals" 2>/dev/null &\n'
               'XDG_CONFIG_HOME="%s" %s"%s" >"%s/stdout" 2>&1 & echo "$!" > "%s/pid"\n'
               % (work, work, start, program, work, work)).encode())
@@ -274,8 +276,7 @@ PY
         grep -qx '07:30:..' "$work/launched" || fail "$how: ran at $(cat "$work/launched")"
         [ "$(cat "$work/command_signals")" = "$(cat "$work/shell_signals")" ] ||
             fail "$how: the command got $(cat "$work/command_signals"), a shell's command $(cat "$work/shell_signals")"
-        pid=$(pgrep -P "$app") # faketime's child
-        kill -TERM "$pid"
+        kill -TERM "$app"
         wait_for 2 program_gone || fail "$how: SIGTERM did not end the program"
         grep -qx 'Status=1' "$work/Tolvane.INI" || fail "$how: not saved: $(settings)"
     done

@@ -6,7 +6,8 @@
 case_daily_start() {
     settings_text Program="date +%T.%N >> \"$work/launched\"" Hour=7 Minute=30 Status=1 \
         >"$work/Tolvane.INI"
-    launch faketime '2026-12-15 07:29:54' "$program"
+    clock_reading '2026-12-15 07:29:54'
+    launch "${clock[@]}" "$program"
     local main
     main=$(window Tolvane) || fail "no main window"
     wait_for 70 test -s "$work/launched" || fail "the command did not run"
@@ -202,7 +203,8 @@ case_shift_tab_leaves_the_group() {
 # ten minutes before the end of the year 9999, which leaves a slow start room.
 case_clock_in_the_year_9999() {
     printf '[Merker]\nHour=7\nStatus=1\n' >"$work/Tolvane.INI"
-    TZ=UTC0 launch faketime '9999-12-31 23:50:00' "$program"
+    TZ=UTC0 clock_reading '9999-12-31 23:50:00'
+    TZ=UTC0 launch "${clock[@]}" "$program"
     local main shown
     main=$(window Tolvane) || fail "no main window"
     clock_shows_the_last_minutes() { shown=$(field_text "$main" IDC_TIME) && [[ $shown == 23:5?:?? ]]; }
@@ -286,11 +288,11 @@ case_commands_of_every_length_run_once() {
             mkdir -p "$dir"
             settings_text Program="date +%T >> \"$dir/runs\"; sleep $seconds; date +%T > \"$dir/ended\"" \
                 Hour=7 Minute=30 Status=1 >"$dir/Tolvane.INI"
+            clock_reading '2026-12-15 07:29:50'
             if [ "$dispatcher" = qt ]; then
-                env QT_NO_GLIB=1 XDG_CONFIG_HOME="$dir" faketime '2026-12-15 07:29:50' "$program" \
-                    >"$dir/stdout" 2>&1 &
+                env QT_NO_GLIB=1 XDG_CONFIG_HOME="$dir" "${clock[@]}" "$program" >"$dir/stdout" 2>&1 &
             else
-                env XDG_CONFIG_HOME="$dir" faketime '2026-12-15 07:29:50' "$program" >"$dir/stdout" 2>&1 &
+                env XDG_CONFIG_HOME="$dir" "${clock[@]}" "$program" >"$dir/stdout" 2>&1 &
             fi
             pids+=($!)
             copies=$((copies + 1))
@@ -299,8 +301,8 @@ case_commands_of_every_length_run_once() {
     # Time for a hang only: fourteen starts at once on a crowded machine take a while.
     if ! wait_for 240 windows_are Tolvane "$copies"; then
         local pid_ shown=""
-        for pid_ in "${pids[@]}"; do # faketime's, whose child is the copy
-            xdotool search --onlyvisible --pid "$(pgrep -P "$pid_")" >/dev/null 2>&1 && continue
+        for pid_ in "${pids[@]}"; do
+            xdotool search --onlyvisible --pid "$pid_" >/dev/null 2>&1 && continue
             dir=$(tr '\0' '\n' </proc/"$pid_"/environ 2>/dev/null | sed -n 's/^XDG_CONFIG_HOME=//p')
             shown+=" [$pid_ $(kill -0 "$pid_" 2>/dev/null && echo running || echo ended) ${dir#"$work"/}]"
         done
@@ -326,8 +328,8 @@ case_commands_of_every_length_run_once() {
         grep -q '^07:30:' "$dir/runs" || fail "${dir#"$work"/}: ran at $(cat "$dir/runs")"
     done
     # The clock shows the seconds again after a command that ran past the minute.
-    # The window of that copy, faketime's child; xdotool takes any one condition unless told all.
-    main=$(xdotool search --all --onlyvisible --pid "$(pgrep -P "${pids[12]}")" --name '^Tolvane$' | head -1)
+    # The window of that copy; xdotool takes any one condition unless told all.
+    main=$(xdotool search --all --onlyvisible --pid "${pids[12]}" --name '^Tolvane$' | head -1)
     [ -n "$main" ] || fail "no window of the copy of the 150 s command"
     xdotool windowraise "$main" # the copies' windows lie on top of each other
     local shown ended
@@ -342,7 +344,8 @@ case_commands_of_every_length_run_once() {
 case_a_manual_run_over_the_set_minute() {
     settings_text Program="date +%T >> \"$work/runs\"; while [ \"\$(date +%H%M%S)\" -lt 073102 ]; do sleep 0.5; done; touch \"$work/ended\"" \
         Hour=7 Minute=30 Status=1 >"$work/Tolvane.INI"
-    launch faketime '2026-12-15 07:29:30' "$program"
+    clock_reading '2026-12-15 07:29:30'
+    launch "${clock[@]}" "$program"
     local main
     main=$(window Tolvane) || fail "no main window"
     keys "$main" Return
@@ -364,13 +367,14 @@ case_a_manual_run_over_the_set_minute() {
 case_a_screen_reader_press_during_a_command() {
     settings_text Program="date +%T >> \"$work/runs\"; sleep 2; touch \"$work/ended\"" Hour=7 Minute=30 \
         Status=1 >"$work/Tolvane.INI"
+    clock_reading '2026-12-15 07:29:50'
     dbus-run-session -- "$here/with_atspi_bus.sh" bash -c '
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" faketime "2026-12-15 07:29:50" "$2" &
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$1" "${@:4}" "$2" &
         app=$!
         /usr/bin/python3 "$3/atspi_tree.py" Tolvane 30 "press-button:Start@$1/runs" >"$1/tree"
         for _ in $(seq 100); do [ -e "$1/ended" ] && break; sleep 0.1; done
         sleep 1 # longer than the animated click Qt would make
-        kill $app' _ "$work" "$program" "$here" >"$work/stdout" 2>&1
+        kill $app' _ "$work" "$program" "$here" "${clock[@]}" >"$work/stdout" 2>&1
     [ -e "$work/ended" ] || fail "the command did not run: $(cat "$work/tree")"
     [ "$(wc -l <"$work/runs")" = 1 ] || fail "ran $(wc -l <"$work/runs") times: $(paste -sd' ' "$work/runs")"
 }
@@ -459,7 +463,8 @@ PY
         rm -f "$work/launched"
         settings_text Program="date +%T >> \"$work/launched\"" Hour=7 Minute=30 Status=1 \
             >"$work/Tolvane.INI"
-        launch faketime '2026-12-15 07:29:56' "$work/bin/Tolvane"
+        clock_reading '2026-12-15 07:29:56'
+        launch "${clock[@]}" "$work/bin/Tolvane"
         main=$(window Tolvane) || fail "$how: no main window"
         keys "$main" F1
         title='Big Help: Start'
@@ -467,7 +472,7 @@ PY
         wait_for 5 windows_are "$title" 1 || fail "$how: the help did not show"
         wait_for 20 test -s "$work/launched" || fail "$how: the command did not run"
         grep -qx '07:30:..' "$work/launched" || fail "$how: ran at $(cat "$work/launched"), not at 07:30"
-        kill -TERM "$(pgrep -P $app)" # faketime waits for the program, its child
+        kill -TERM $app
         wait_exit $app 2 || fail "$how: SIGTERM did not end the program within two seconds"
     done
 }
