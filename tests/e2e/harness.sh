@@ -57,12 +57,13 @@ found_drawn() {
 # case's report.
 window() {
     wait_for 120 found_drawn "$1" && { echo "$found"; return 0; }
-    local named all
+    local named all state
     named=$(xdotool search --name "^$1\$" 2>/dev/null | wc -l)
     all=$(xdotool search --onlyvisible --name . 2>/dev/null | while read -r id; do
         xdotool getwindowname "$id" 2>/dev/null; done | sort | uniq -c | paste -sd, -)
+    state=$([ -n "${app:-}" ] && kill -0 "$app" 2>/dev/null && echo running || echo not running)
     echo "no drawn window '$1': $named named so (mapped or not), visible ones: ${all:-none};" \
-        "program ${app:-none} $(kill -0 "${app:-0}" 2>/dev/null && echo running || echo not running)" >&2
+        "program ${app:-none} $state" >&2
     return 1
 }
 
