@@ -8,7 +8,13 @@ start_desktop_manager() {
     case $1 in
     mutter) start_window_manager mutter --x11 --replace ;;
     kwin) start_window_manager kwin_x11 --replace ;;
-    xfwm4) start_window_manager dbus-run-session -- xfwm4 --replace ;; # its settings need a bus
+    xfwm4)
+        # Its settings need a session bus: one of the case's own, a job that the case's end
+        # stops, so nothing started on it stays; and no accessibility bus, which GTK would start.
+        dbus-daemon --session --nofork --print-address=3 3>"$work/xfwm4.bus" &
+        wait_for 10 test -s "$work/xfwm4.bus" || fail "no session bus for xfwm4"
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$work/xfwm4.bus") NO_AT_BRIDGE=1 \
+            start_window_manager xfwm4 --replace ;;
     esac
 }
 
