@@ -498,8 +498,10 @@ case_one_copy_for_look_alikes() {
         mounted_file) second=$work/c ;;
         fuse_mirror) second=$work/m ;;
         esac
+        # The second start has ended, or shows a window of its own beside the first.
+        ended_or_second_window() { ! kill -0 "$app" 2>/dev/null || windows_are Tolvane 2; }
         out=$work/second config=$second launch
-        wait_for 20 sh -c '! kill -0 "$0" 2>/dev/null || [ "$(xdotool search --onlyvisible --name "^Tolvane\$" | wc -l)" = 2 ]' $app ||
+        wait_for 20 ended_or_second_window ||
             fail "$how: the second start neither ended nor showed a window"
         if kill -0 $app 2>/dev/null; then
             grep -q "$(text_of IDS_COPY_OTHER_NAMES '.*' '.*')" "$work/second" ||
