@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <variant>
 
 namespace {
 
-bool setNumber(const char* text, long long low, long long high, long long& number)
+bool parseNumber(const char* text, long long low, long long high, long long& number)
 {
     char* end = nullptr;
     errno = 0;
@@ -58,7 +57,7 @@ int main(int argc, char** argv)
                 if constexpr (std::is_same_v<Value, CString>)
                     state.*member = value;
                 else if ((good =
-                              setNumber(value, std::is_signed_v<Value> ? INT32_MIN : 0,
+                              parseNumber(value, std::is_signed_v<Value> ? INT32_MIN : 0,
                                         std::is_signed_v<Value> ? INT32_MAX : UINT32_MAX, number)))
                     state.*member = static_cast<Value>(number);
             },
