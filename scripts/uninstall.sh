@@ -6,18 +6,22 @@
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 PREFIX [BUILD]" >&2; exit 2; }
 prefix=$(realpath -ms "$1")
+real_prefix=$(realpath -m "$1")
 manifest=${2:-build}/install_manifest.txt
 [ -f "$manifest" ] || { echo "$0: no $manifest" >&2; exit 1; }
 # One path a line, so that a prefix with spaces is fine, the last one without its newline as
-# cmake writes it; each taken with its ".." undone, and none outside the prefix is touched.
+# cmake writes it; each taken with its ".." undone, and none outside the prefix is touched, not
+# even through a link to a folder elsewhere.
 paths=()
 while IFS= read -r path || [ -n "$path" ]; do
     [ -n "$path" ] || continue
     normal=$(realpath -ms -- "$path")
-    case $normal in
-    "$prefix"/*) paths+=("$normal") ;;
-    *) echo "$0: $manifest lists $path, which is not in $prefix" >&2; exit 1 ;;
-    esac
+    folder=$(realpath -m -- "${normal%/*}")/
+    if [[ $normal != "$prefix"/* || $folder != "$real_prefix"/* ]]; then
+        echo "$0: $manifest lists $path, which is not in $prefix" >&2
+        exit 1
+    fi
+    paths+=("$normal")
 done <"$manifest"
 [ ${#paths[@]} = 0 ] && exit 0
 rm -fv -- "${paths[@]}"

@@ -104,17 +104,22 @@ cp "$work/elsewhere.manifest" "$build/install_manifest.txt"
 "$top/scripts/uninstall.sh" "$work/other" "$build" >/dev/null 2>&1 && fail "uninstall.sh took a prefix the manifest is not in"
 [ -x "$prefix/bin/Tolvane" ] || fail "uninstall.sh removed files from a prefix it was not given"
 # A manifest that lists a path outside the prefix, last and without a newline as cmake writes
-# its lines, or spelled with "..", is refused, and nothing is removed.
+# its lines, spelled with "..", or through a link to a folder elsewhere, is refused, and nothing
+# is removed.
 install_home outside
 echo precious >"$work/precious"
-for how in last_line dot_dot; do
+mkdir -p "$work/elsewhere_folder" && echo precious >"$work/elsewhere_folder/precious"
+ln -s "$work/elsewhere_folder" "$prefix/share/linked"
+for how in last_line dot_dot linked_folder; do
     case $how in
     last_line) { cat "$work/outside.manifest"; printf '\n%s' "$work/precious"; } ;;
     dot_dot) { printf '%s/../../precious\n' "$prefix"; cat "$work/outside.manifest"; } ;;
+    linked_folder) { printf '%s/share/linked/precious\n' "$prefix"; cat "$work/outside.manifest"; } ;;
     esac >"$build/install_manifest.txt"
     "$top/scripts/uninstall.sh" "$prefix" "$build" >/dev/null 2>&1 &&
         fail "$how: uninstall.sh took a manifest that lists a path outside the prefix"
-    [ -e "$work/precious" ] || fail "$how: uninstall.sh removed a file outside the prefix"
+    [ -e "$work/precious" ] && [ -e "$work/elsewhere_folder/precious" ] ||
+        fail "$how: uninstall.sh removed a file outside the prefix"
     [ -x "$prefix/bin/Tolvane" ] || fail "$how: uninstall.sh removed files though it refused"
 done
 if [ -n "$skipped" ]; then
