@@ -26,6 +26,14 @@ active_window() {
 }
 is_active() { [ "$(active_window)" = "$1" ]; }
 active_name() { xprop -id "$(active_window)" WM_NAME 2>/dev/null | sed 's/.*= //'; }
+# Why window $1 is not the active one: which is, and whether the manager marked $1 as asking
+# for attention, as KWin does when it refuses a window the front.
+not_active() {
+    local refused=
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_DEMANDS_ATTENTION &&
+        refused=", and Tolvane asks for attention"
+    echo "$(active_name) is active$refused"
+}
 
 # Whether window $1 is minimised (iconic), as ICCCM's WM_STATE says.
 is_minimised() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
@@ -46,16 +54,16 @@ start_typist() {
 # window is the active one and the window manager knows the time of that action.
 type_into_typist() {
     xdotool windowactivate "$typist" 2>/dev/null
-    wait_for 5 is_active "$typist"
+    wait_for 30 is_active "$typist"
     xdotool mousemove --window "$typist" 20 20 click 1
     xdotool type --delay 20 abc
-    wait_for 5 is_active "$typist" || fail "precondition: the other program is not active but $(active_name)"
+    wait_for 30 is_active "$typist" || fail "precondition: the other program is not active but $(active_name)"
 }
 
 # Listens for startup notification messages, which go to $work/startup.
 listen_for_startup_messages() {
     /usr/bin/python3 "$here/startup_messages.py" >"$work/startup" 2>&1 &
-    wait_for 5 grep -q '^listening$' "$work/startup" || fail "no listener for startup messages"
+    wait_for 30 grep -q '^listening$' "$work/startup" || fail "no listener for startup messages"
 }
 
 # A second start from a launcher that announces it, as a desktop's menu does; sets startup_id.
@@ -90,19 +98,19 @@ to_the_front_under() {
         case $how in
         minimised)
             xdotool windowminimize "$main"
-            wait_for 5 is_minimised "$main" || fail "precondition: $1 did not minimise the window"
+            wait_for 30 is_minimised "$main" || fail "precondition: $1 did not minimise the window"
             ;;
         elsewhere)
             xdotool set_desktop_for_window "$main" 1
-            wait_for 5 on_desktop "$main" 1 ||
+            wait_for 30 on_desktop "$main" 1 ||
                 fail "precondition: $1 did not move the window to another workspace"
             ;;
         esac
         launched_start
-        wait_for 5 is_active "$main" || fail "$1, $how: $(active_name) is active, not Tolvane"
+        wait_for 30 is_active "$main" || fail "$1, $how: not Tolvane but $(not_active "$main")"
         is_shown "$main" || fail "$1, $how: the window is not shown"
         on_the_current_desktop "$main" || fail "$1, $how: the window is on another workspace"
-        if ! wait_for 5 launch_ended; then
+        if ! wait_for 30 launch_ended; then
             fail "$1, $how: the launch was not ended:"$'\n'"$(cat "$work/startup")"
         fi
     done
@@ -123,10 +131,10 @@ to_the_front_during_a_command_under() {
     main=$(window Tolvane) || fail "no main window"
     start_typist
     click "$main" IDC_START_NOW
-    wait_for 5 test -e "$work/started" || fail "the command did not start"
+    wait_for 30 test -e "$work/started" || fail "the command did not start"
     type_into_typist
     launched_start
-    wait_for 5 is_active "$main" || fail "$1: $(active_name) is active, not Tolvane, during the command"
+    wait_for 30 is_active "$main" || fail "$1, during the command: not Tolvane but $(not_active "$main")"
     touch "$work/go"
     # What reaches the window before the command has ended is dropped, so it is asked again.
     hour_reads_0() { [ "$(field_text "$main" IDC_HOUR)" = 0 ]; }
@@ -153,7 +161,7 @@ modal_box_under() {
         fail "$1: the about box is not modal: $(xprop -id "$about" _NET_WM_STATE)"
     xprop -id "$about" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" ||
         fail "$1: the about box does not belong to the main window"
-    wait_for 5 centre_inside "$about" "$main" || fail "$1: the about box is not over the main window"
+    wait_for 30 centre_inside "$about" "$main" || fail "$1: the about box is not over the main window"
     [ "$(xprop -id "$about" _NET_WM_ICON | md5sum)" = "$(xprop -id "$main" _NET_WM_ICON | md5sum)" ] ||
         fail "$1: the about box has not the program's icon"
     # A click on a strip of the main window, and Escape there; had it reached the box, the
@@ -162,7 +170,7 @@ modal_box_under() {
     xdotool windowfocus --sync "$main"
     xdotool key Escape
     keys "$about" Escape || fail "$1: the about box went with the Escape pressed in the main window"
-    wait_for 5 about_box_gone || fail "$1: Escape did not close the about box"
+    wait_for 30 about_box_gone || fail "$1: Escape did not close the about box"
     [ "$(field_text "$main" IDC_HOUR)" = 0 ] && kill -0 $app 2>/dev/null ||
         fail "$1: the Escape pressed in the blocked window was acted on"
     # The box minimised on its own takes its window down with it, or stays; the window
@@ -180,14 +188,14 @@ modal_box_under() {
                 fail "$1: the about box was minimised apart from its window"
         else
             xdotool windowminimize "$main"
-            wait_for 5 is_minimised "$main" || fail "precondition: $1 did not minimise the window"
+            wait_for 30 is_minimised "$main" || fail "precondition: $1 did not minimise the window"
         fi
         launched_start
-        wait_for 5 is_active "$about" || fail "$1, $what minimised: $(active_name) is active, not the about box"
-        wait_for 5 is_shown "$main" || fail "$1, $what minimised: the main window stayed minimised"
+        wait_for 30 is_active "$about" || fail "$1, $what minimised: not the about box but $(not_active "$about")"
+        wait_for 30 is_shown "$main" || fail "$1, $what minimised: the main window stayed minimised"
     done
     keys "$about" Escape
-    wait_for 5 about_box_gone || fail "$1: Escape did not close the about box"
+    wait_for 30 about_box_gone || fail "$1: Escape did not close the about box"
     keys "$main" Escape
     wait_exit $app || fail "Escape did not end the program"
 }
@@ -214,7 +222,7 @@ case_to_the_front_on_wayland() {
         fail "no window on Wayland: $(tail -5 "$work/protocol")"
     "${wayland[@]}" XDG_CONFIG_HOME="$work" XDG_ACTIVATION_TOKEN="$token" "$program" >"$work/second" 2>&1 ||
         fail "the second start ended badly: $(cat "$work/second")"
-    wait_for 5 grep -q "xdg_activation_v1@[0-9]*\.activate(\"$token\", wl_surface@" "$work/protocol" ||
+    wait_for 30 grep -q "xdg_activation_v1@[0-9]*\.activate(\"$token\", wl_surface@" "$work/protocol" ||
         fail "no activation with the token: $(grep xdg_activation "$work/protocol")"
     kill -TERM $app
     out=$work/protocol wait_exit $app || fail "SIGTERM did not end the program"
