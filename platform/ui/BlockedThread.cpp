@@ -38,8 +38,8 @@ protected:
         case QEvent::TabletRelease:
             return true;
         case QEvent::Close:
-            // The window manager's close box or Alt+F4 closes the window once the thread is
-            // free; the program's own closes pass.
+            // A close of a window, from the window manager's close box or Alt+F4 or from the
+            // program, comes through the window system and closes it once the thread is free.
             if (auto* window = qobject_cast<QWindow*>(watched); window && event->spontaneous()) {
                 m_closes.push_back(window);
                 event->ignore();

@@ -1,9 +1,9 @@
 // The window thread while a handler blocks it, as a command does: from the moment one is made
 // until the last one ends, no window's timer tick runs, the user's keys, clicks and wheel
-// turns are dropped, and a window manager's request to close a window waits, whatever event
-// loop or dispatcher the thread passes through meanwhile. A tick that came due is held, one
-// per timer, and delivered, as the closes are made, from the event loop the blocking handler
-// returns to, after it has returned. What a blocked window shows is left to others.
+// turns are dropped, and a request to close a window waits, whatever event loop or dispatcher
+// the thread passes through meanwhile. A tick that came due is held, one per timer, and
+// delivered, as the closes are made, from the event loop the blocking handler returns to,
+// after it has returned. What a blocked window shows is left to others.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -16,6 +16,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -334,6 +336,42 @@ TEST_F(BlockedWindow, WhatReachesItDoesNothingThenOrLater)
                 EXPECT_EQ(shell.commands.size(), 1u);
             }
         });
+    }
+}
+
+// A close of the window asked for while a command blocks it, from the window manager's close
+// box or Alt+F4 (which reach Qt as a close of the window) or from the program, closes it once
+// the command's handler has returned, not inside it and not never.
+TEST_F(BlockedWindow, ACloseDuringACommandClosesTheWindowAfterItsHandler)
+{
+    struct Row {
+        const char* name;
+        void (*close)(QWidget&);
+    } rows[] = {
+        {"the window manager's close", [](QWidget& window) { window.windowHandle()->close(); }},
+        {"the program's close", [](QWidget& window) { window.close(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool endedInside = true;
+        bool endedAtItsEnd = true;
+        bool endedAfter = false;
+        const INT_PTR result = run([&](CTolvaneDlg& dlg) {
+            {
+                const BlockedThread blocked;
+                row.close(*dlg.Widget());
+                blocked.DropQueuedInput();
+                pump(200);
+                endedInside = dlg.HasEnded();
+            }
+            endedAtItsEnd = dlg.HasEnded();
+            endedAfter = waitFor([&] { return dlg.HasEnded(); }, 5000);
+        });
+        EXPECT_FALSE(endedInside) << "the window closed inside the command's handler";
+        EXPECT_FALSE(endedAtItsEnd) << "the window closed before the handler returned";
+        EXPECT_TRUE(endedAfter) << "the window did not close after the handler";
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(shell.commands.empty());
     }
 }
 

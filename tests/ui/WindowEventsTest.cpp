@@ -16,8 +16,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace testing_support;
 using namespace ui_testing;
@@ -204,6 +207,56 @@ TEST_F(WindowEvents, ASecondStartRestoresTheMinimisedMainWindowUnderItsBox)
                 waitFor([&] { return QApplication::activeWindow() == about.Widget(); }, 3000));
         });
     });
+}
+
+// Where the platform activates through Qt (Wayland), the window is raised and activated with
+// the launcher's token in the environment, or its X11 startup id when it gave none, as
+// XWayland launchers do; a start that came before any window is brought to the window once
+// it is there. A raise tells the window of its new place at once, so the test reads the
+// environment then.
+TEST_F(WindowEvents, ASecondStartActivatesWithItsLaunchersTokenOrStartupId)
+{
+    class TokenAtRaise : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ZOrderChange && watched->isWidgetType()) {
+                const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+                seen.emplace_back(token ? token : "");
+            }
+            return false;
+        }
+        std::vector<std::string> seen;
+    };
+    struct Row {
+        const char* name;
+        StartupProof proof;
+        const char* token;
+        bool beforeAnyWindow;
+    } rows[] = {
+        {"a token", {"", "token-of-a-launcher"}, "token-of-a-launcher", false},
+        {"a startup id alone", {"launcher-7_TIME42", ""}, "launcher-7_TIME42", false},
+        {"both", {"launcher-7_TIME42", "token-of-a-launcher"}, "token-of-a-launcher", false},
+        {"a token before any window", {"", "token-of-a-launcher"}, "token-of-a-launcher", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TokenAtRaise filter;
+        qApp->installEventFilter(&filter);
+        if (row.beforeAnyWindow)
+            FrontWindow::bringToFront(row.proof);
+        run([&](CTolvaneDlg&) {
+            if (!row.beforeAnyWindow)
+                FrontWindow::bringToFront(row.proof);
+            const auto tokenSeen = [&] {
+                return std::find(filter.seen.begin(), filter.seen.end(), row.token) !=
+                       filter.seen.end();
+            };
+            EXPECT_TRUE(waitFor(tokenSeen, 3000));
+        });
+        qApp->removeEventFilter(&filter);
+        EXPECT_EQ(std::getenv("XDG_ACTIVATION_TOKEN"), nullptr);
+    }
 }
 
 TEST_F(WindowEvents, MinimisedWindowPaintsTheIconCentred)
