@@ -16,7 +16,8 @@ fi
 work=$(mktemp -d)
 xvfb=
 app=
-trap 'kill $app $xvfb 2>/dev/null || true; apt-get remove -y -qq tolvane >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+installed=
+trap 'kill $app $xvfb 2>/dev/null || true; [ -z "$installed" ] || apt-get remove -y -qq tolvane >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake -S "$source_dir" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF >/dev/null
@@ -44,6 +45,15 @@ done
 lintian -I -E --pedantic --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || true
 grep '^[EWIPX]:' "$work/lintian" && fail "lintian reports tags"
 
+# A run in another clone on this machine installs the same package: the runs take turns, and
+# one that finds the package there after its turn came leaves it to its owner.
+exec 9>/run/tolvane-package-test.lock
+flock -w 900 9 || fail "another run held the package test for 15 minutes"
+if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q 'install ok installed'; then
+    echo "skipped: tolvane is installed on this machine already"
+    exit 77
+fi
+installed=yes
 apt-get install -y -qq "$deb" >/dev/null || fail "apt-get install failed"
 dpkg -L tolvane | sort >"$work/files"
 [ -x /usr/bin/Tolvane ] || fail "no /usr/bin/Tolvane"
@@ -54,11 +64,11 @@ grep -qx 'TryExec=Tolvane' /usr/share/applications/io.github.tolvane.Tolvane.des
     fail "the desktop entry has no TryExec"
 
 source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb || fail "no Xvfb could be started"
+start_xvfb 9>&- || fail "no Xvfb could be started"
 xvfb=$xvfb_pid
 export DISPLAY=$xvfb_display
 mkdir -p "$work/config"
-XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 &
+XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 9>&- &
 app=$!
 main=$(visible_window Tolvane) || fail "the installed program shows no window: $(cat "$work/stdout")"
 xdotool windowfocus --sync "$main" key Escape
