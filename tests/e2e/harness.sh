@@ -303,7 +303,8 @@ run_case() {
     app=
     xvfb=
     mounts=()
-    trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
+    # A job the case stopped gets its end when it is let go on.
+    trap 'kill $(jobs -p) 2>/dev/null; kill -CONT $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
     # What the case and the programs it starts write stays in its folder: a home, settings,
     # caches and temporary files of their own, and no session's runtime folder, as on a
     # machine with nobody logged in.

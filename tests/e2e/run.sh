@@ -49,6 +49,8 @@ else
         screen_reader decorations_under_openbox wayland display_unreachable setuid_refused autostart_entry \
         xsmp_logout to_the_front_under_mutter to_the_front_under_kwin to_the_front_under_xfwm4 \
         to_the_front_during_a_command_under_mutter to_the_front_during_a_command_under_kwin \
+        to_the_front_from_a_late_manager_under_mutter to_the_front_from_a_late_manager_under_kwin \
+        to_the_front_from_a_late_manager_under_xfwm4 \
         modal_box_under_mutter modal_box_under_kwin modal_box_under_xfwm4 to_the_front_on_wayland
     # The timed cases may last longer than a minute, or two where a slow machine makes them
     # try again; one of them keeps every core busy.

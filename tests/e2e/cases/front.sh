@@ -53,7 +53,7 @@ start_typist() {
 # The user picks the other program in the task bar, clicks into it and types there, so its
 # window is the active one and the window manager knows the time of that action.
 type_into_typist() {
-    xdotool windowactivate "$typist" 2>/dev/null
+    /usr/bin/python3 "$here/task_bar.py" "$typist"
     wait_for 30 is_active "$typist"
     xdotool mousemove --window "$typist" 20 20 click 1
     xdotool type --delay 20 abc
@@ -120,6 +120,35 @@ to_the_front_under() {
 case_to_the_front_under_mutter() { to_the_front_under mutter; }
 case_to_the_front_under_kwin() { to_the_front_under kwin; }
 case_to_the_front_under_xfwm4() { to_the_front_under xfwm4; }
+
+# A window manager that comes to the requests late, as a busy one does, still brings the window
+# forward: the request carries the time of the user's action, not the time it is read. The
+# manager is stopped from before the start until the program has asked.
+to_the_front_from_a_late_manager_under() {
+    start_desktop_manager "$1"
+    local manager=$!
+    listen_for_startup_messages
+    launch
+    local main status
+    main=$(window Tolvane) || fail "no main window"
+    start_typist
+    type_into_typist
+    kill -STOP "$manager"
+    env XDG_CONFIG_HOME="$work" /usr/bin/python3 "$here/launcher.py" "$program" >"$work/second" 2>&1
+    status=$?
+    startup_id=$(grep -m1 '^e2e-launcher-' "$work/second")
+    # The program ends the launch on the same connection right after it has asked.
+    wait_for 30 launch_ended
+    kill -CONT "$manager"
+    [ $status = 0 ] || fail "the second start ended badly: $(cat "$work/second")"
+    launch_ended || fail "the program did not ask: the launch was not ended"
+    wait_for 30 is_active "$main" || fail "$1: not Tolvane but $(not_active "$main")"
+    keys "$main" Escape
+    wait_exit $app || fail "Escape did not end the program"
+}
+case_to_the_front_from_a_late_manager_under_mutter() { to_the_front_from_a_late_manager_under mutter; }
+case_to_the_front_from_a_late_manager_under_kwin() { to_the_front_from_a_late_manager_under kwin; }
+case_to_the_front_from_a_late_manager_under_xfwm4() { to_the_front_from_a_late_manager_under xfwm4; }
 
 # While a command blocks the window, a start from a launcher makes it active at once.
 to_the_front_during_a_command_under() {
