@@ -322,7 +322,7 @@ run_batch() {
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c"
+        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots defaults results accounts); run_case $c"
             case $? in
             0) touch "$results/$c" ;;
             124) echo "FAIL [$c]: still running after ${case_seconds:-600} s" >&2 ;;

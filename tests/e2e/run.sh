@@ -18,6 +18,17 @@ for area in "$here"/cases/*.sh; do
     source "$area"
 done
 
+# The accounts that the cases about other users make, named for this run, so that a run
+# beside it in another clone neither meets nor removes them; gone with the run.
+accounts=tv$$-
+remove_accounts() {
+    [ "$(id -u)" = 0 ] || return 0
+    local name
+    for name in $(getent passwd | cut -d: -f1 | grep "^$accounts"); do userdel "$name"; done
+    for name in $(getent group | cut -d: -f1 | grep "^$accounts"); do groupdel "$name"; done
+}
+trap remove_accounts EXIT
+
 passed=0
 failed=0
 skipped=0

@@ -218,17 +218,17 @@ case_groups_links_and_folders_of_others() {
     [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
     local how main t config_of lead refused=()
     declare -A copy
-    getent group tolvshared >/dev/null || groupadd tolvshared
-    getent group tolvprivate >/dev/null || groupadd tolvprivate
-    id tolvmate >/dev/null 2>&1 || useradd -M -N -G tolvshared tolvmate
+    getent group ${accounts}shared >/dev/null || groupadd ${accounts}shared
+    getent group ${accounts}private >/dev/null || groupadd ${accounts}private
+    id ${accounts}mate >/dev/null 2>&1 || useradd -M -N -G ${accounts}shared ${accounts}mate
     # The user's own files: used, and so the hour they hold shows.
     for how in private_group acl_read_only; do
         config_of=$work/$how/cfg
         mkdir -p "$config_of"
         printf '[Merker]\nHour=7\n' >"$config_of/Tolvane.INI"
         case $how in
-        private_group) chgrp tolvprivate "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
-        acl_read_only) setfacl -m u:tolvmate:r "$config_of/Tolvane.INI" ;;
+        private_group) chgrp ${accounts}private "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
+        acl_read_only) setfacl -m u:${accounts}mate:r "$config_of/Tolvane.INI" ;;
         esac
         config=$config_of launch
         main=$(window Tolvane) || fail "$how: no main window"
@@ -247,13 +247,13 @@ case_groups_links_and_folders_of_others() {
                 Status=1 >"$t/cfg/Tolvane.INI"
             config_of=$t/cfg
             case $how in
-            shared_group) chgrp tolvshared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
+            shared_group) chgrp ${accounts}shared "$config_of/Tolvane.INI" && chmod 660 "$config_of/Tolvane.INI" ;;
             link_of_another) ln -s cfg "$t/link" && chown -h 65534 "$t/link" && config_of=$t/link ;;
             folder_of_another)
                 mv "$config_of/Tolvane.INI" "$t/theirs/cfg/" && chown 65534 "$t/theirs"
                 config_of=$t/theirs/cfg ;;
-            acl_of_another) setfacl -m u:tolvmate:rw "$config_of/Tolvane.INI" ;;
-            acl_of_a_shared_group) setfacl -m g:tolvshared:rwx "$config_of" ;;
+            acl_of_another) setfacl -m u:${accounts}mate:rw "$config_of/Tolvane.INI" ;;
+            acl_of_a_shared_group) setfacl -m g:${accounts}shared:rwx "$config_of" ;;
             esac
             config=$config_of out=$work/$how.out launch "${moved[@]}"
             copy[$how]=$app
@@ -269,22 +269,22 @@ case_groups_links_and_folders_of_others() {
         kill -TERM ${copy[$how]}
         wait_exit ${copy[$how]} 5 1 || fail "$how: SIGTERM did not end it"
     done
-    userdel tolvmate && groupdel tolvshared && groupdel tolvprivate
+    userdel ${accounts}mate && groupdel ${accounts}shared && groupdel ${accounts}private
 }
 
-# The real accounts of the cases about another user: tolv35a, whose program runs, and tolv35b,
-# the other; with tolv35s, a group of both; tolv35c runs the program where a case changes its
-# private group. Cases running side by side share them, so each is made only where missing,
-# and again when another case's make got in the way.
+# The real accounts of the cases about another user, named after the run (accounts): 35a,
+# whose program runs, and 35b, the other; with 35s, a group of both; 35c runs the program
+# where a case changes its private group. Cases running side by side share them, so each is
+# made only where missing, and again when another case's make got in the way.
 user_exists() { id "$1" >/dev/null 2>&1 || useradd -M "$1" 2>/dev/null; }
 group_exists() { getent group "$1" >/dev/null || groupadd "$1" 2>/dev/null; }
 two_users() {
     [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
-    wait_for 10 user_exists tolv35a && wait_for 10 user_exists tolv35b &&
-        wait_for 10 user_exists tolv35c &&
-        wait_for 10 group_exists tolv35s || fail "the test users could not be made"
-    id -nG tolv35a | grep -qw tolv35s || usermod -aG tolv35s tolv35a
-    id -nG tolv35b | grep -qw tolv35s || usermod -aG tolv35s tolv35b
+    wait_for 10 user_exists ${accounts}35a && wait_for 10 user_exists ${accounts}35b &&
+        wait_for 10 user_exists ${accounts}35c &&
+        wait_for 10 group_exists ${accounts}35s || fail "the test users could not be made"
+    id -nG ${accounts}35a | grep -qw ${accounts}35s || usermod -aG ${accounts}35s ${accounts}35a
+    id -nG ${accounts}35b | grep -qw ${accounts}35s || usermod -aG ${accounts}35s ${accounts}35b
     chmod 755 "$work" # the users reach their folders below it
 }
 
@@ -301,10 +301,10 @@ access_of() {
     getfattr -d -m - --absolute-names "$1" 2>/dev/null | grep -v '^# file' || true
 }
 
-# Starts the program as $user (default tolv35a) with its settings in folder $1 and waits for
-# its window.
+# Starts the program as $user (default the run's 35a) with its settings in folder $1 and
+# waits for its window.
 start_as_user() {
-    local u=${user:-tolv35a}
+    local u=${user:-${accounts}35a}
     config=$1 out=${2:-$work/stdout} launch setpriv --reuid="$u" --regid="$u" --init-groups "$program"
     main=$(window Tolvane) || fail "$how: no main window"
 }
@@ -322,20 +322,20 @@ case_saves_keep_access() {
         case $how in
         default_list_over_a_file | setgid_folder) printf '[Merker]\nHour=7\n' >"$f" && chmod 660 "$f" ;;
         own_list_and_attributes)
-            printf '[Merker]\nHour=7\n' >"$f" && chmod 640 "$f" && chgrp tolv35s "$f" &&
-                setfacl -m u:tolv35b:r "$f" && setfattr -n user.note -v "the user's" "$f" ;;
+            printf '[Merker]\nHour=7\n' >"$f" && chmod 640 "$f" && chgrp ${accounts}35s "$f" &&
+                setfacl -m u:${accounts}35b:r "$f" && setfattr -n user.note -v "the user's" "$f" ;;
         esac
-        [ -e "$f" ] && chown tolv35a:tolv35a "$f"
-        [ $how = own_list_and_attributes ] && chgrp tolv35s "$f"
-        chown tolv35a:tolv35a "$dir"
+        [ -e "$f" ] && chown ${accounts}35a:${accounts}35a "$f"
+        [ $how = own_list_and_attributes ] && chgrp ${accounts}35s "$f"
+        chown ${accounts}35a:${accounts}35a "$dir"
         case $how in
-        default_list*) setfacl -d -m u:tolv35b:rw "$dir" ;;
-        setgid_folder) chgrp tolv35s "$dir" && chmod 2750 "$dir" ;;
+        default_list*) setfacl -d -m u:${accounts}35b:rw "$dir" ;;
+        setgid_folder) chgrp ${accounts}35s "$dir" && chmod 2750 "$dir" ;;
         esac
         if [ -e "$f" ]; then
             before=$(access_of "$f")
         else
-            before=$'tolv35a tolv35a 600\nuser::rw-\ngroup::---\nother::---'
+            before="${accounts}35a ${accounts}35a 600"$'\nuser::rw-\ngroup::---\nother::---'
         fi
         start_as_user "$dir"
         keys "$main" ctrl+a 1 2
@@ -344,7 +344,7 @@ case_saves_keep_access() {
         grep -qx 'Hour=12' "$f" || fail "$how: not saved: $(cat "$f")"
         after=$(access_of "$f")
         [ "$after" = "$before" ] || fail "$how: the access changed from"$'\n'"$before"$'\n'"to"$'\n'"$after"
-        can_write tolv35b "$f" && fail "$how: the other user can write the saved file"
+        can_write ${accounts}35b "$f" && fail "$how: the other user can write the saved file"
         start_as_user "$dir"
         [ "$(field_text "$main" IDC_HOUR)" = 12 ] || fail "$how: the next start did not use the file"
         grep -qF "$(text_of IDS_LINE_SETTINGS_NOT_USED Tolvane "$f" X | sed 's/X\.$//')" "$work/stdout" &&
@@ -360,17 +360,17 @@ case_saves_keep_access() {
 # while the program ran, is not made.
 case_a_group_that_shares_the_users_id() {
     two_users
-    local how dir=$work/cfg f=$work/cfg/Tolvane.INI user=tolv35c
-    mkdir -m 711 "$dir" && chown tolv35c:tolv35c "$dir"
+    local how dir=$work/cfg f=$work/cfg/Tolvane.INI user=${accounts}35c
+    mkdir -m 711 "$dir" && chown ${accounts}35c:${accounts}35c "$dir"
     printf '[Merker]\nProgram=touch "%s/ran"\nHour=7\n' "$work" >"$f"
-    chown tolv35c:tolv35c "$f" && chmod 660 "$f"
-    getent group tolv35alias >/dev/null && groupdel -f tolv35alias
+    chown ${accounts}35c:${accounts}35c "$f" && chmod 660 "$f"
+    getent group ${accounts}35alias >/dev/null && groupdel -f ${accounts}35alias
     how=member_added_while_running
     start_as_user "$dir"
     [ "$(field_text "$main" IDC_HOUR)" = 7 ] || fail "$how: the user's own file was not used"
-    groupadd -o -g "$(id -g tolv35c)" tolv35alias && usermod -aG tolv35alias tolv35b ||
+    groupadd -o -g "$(id -g ${accounts}35c)" ${accounts}35alias && usermod -aG ${accounts}35alias ${accounts}35b ||
         fail "no group could share the id"
-    can_write tolv35b "$f" || fail "the kernel does not let the other user write through the group"
+    can_write ${accounts}35b "$f" || fail "the kernel does not let the other user write through the group"
     keys "$main" ctrl+a 1 2
     click "$main" IDOK
     keys "$(failed_save_box "$main")" Return || fail "$how: no box said the save failed"
@@ -388,5 +388,5 @@ case_a_group_that_shares_the_users_id() {
     kill -TERM $app
     wait_exit $app 5 1 || fail "$how: SIGTERM did not end the program"
     grep -q '^Program=touch' "$f" || fail "$how: the file was written over"
-    groupdel -f tolv35alias
+    groupdel -f ${accounts}35alias
 }

@@ -419,8 +419,8 @@ case_one_copy_where_no_lock_file_can_be() {
     [ "$(id -u)" = 0 ] || skip "only root can mount and act as another user"
     local how main status folder holder
     mkdir -m 700 "$work/runtime" "$work/meet"
-    getent group tolv33g >/dev/null || groupadd tolv33g
-    id tolv33m >/dev/null 2>&1 || useradd -M -N -G tolv33g tolv33m
+    getent group ${accounts}33g >/dev/null || groupadd ${accounts}33g
+    id ${accounts}33m >/dev/null 2>&1 || useradd -M -N -G ${accounts}33g ${accounts}33m
     for how in read_only lock_name_taken group_writable; do
         folder=$work/$how
         mkdir -p "$folder"
@@ -433,7 +433,7 @@ case_one_copy_where_no_lock_file_can_be() {
             chmod 1777 "$folder" && : >"$folder/.Tolvane.INI.running" &&
                 chown 65534 "$folder/.Tolvane.INI.running" ;;
         group_writable)
-            chgrp tolv33g "$folder" && chmod 775 "$folder" ;;
+            chgrp ${accounts}33g "$folder" && chmod 775 "$folder" ;;
         esac
         chmod 711 "$work"
         setpriv --reuid=65534 --regid=65534 --clear-groups \
@@ -527,12 +527,12 @@ case_one_copy_for_look_alikes() {
 # environment hands over to the copy.
 case_one_copy_for_a_user_in_a_folder_not_listed() {
     [ "$(id -u)" = 0 ] || skip "only root can act as another user"
-    id tolv33u >/dev/null 2>&1 || useradd -M -N tolv33u || skip "no user could be made"
-    local main status as=(setpriv --reuid=tolv33u --regid="$(id -g tolv33u)" --clear-groups)
+    id ${accounts}33u >/dev/null 2>&1 || useradd -M -N ${accounts}33u || skip "no user could be made"
+    local main status as=(setpriv --reuid=${accounts}33u --regid="$(id -g ${accounts}33u)" --clear-groups)
     chmod 711 "$work"
     mkdir -m 700 "$work/runtime" "$work/tmp" && mkdir "$work/u" &&
         printf '[Merker]\nHour=7\n' >"$work/u/Tolvane.INI" &&
-        chown tolv33u "$work/runtime" "$work/tmp" "$work/u" "$work/u/Tolvane.INI" && chmod 300 "$work/u"
+        chown ${accounts}33u "$work/runtime" "$work/tmp" "$work/u" "$work/u/Tolvane.INI" && chmod 300 "$work/u"
     launch "${as[@]}" env XDG_CONFIG_HOME="$work/u" XDG_RUNTIME_DIR="$work/runtime" "$program"
     main=$(window Tolvane) || fail "no window"
     wait_for 5 test -e "$work/u/.Tolvane.INI.running" || fail "no lock file beside the settings"
