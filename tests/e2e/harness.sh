@@ -297,19 +297,47 @@ settings_text() { "${SETTINGS_TEXT:-${DIALOG_UNITS%/*}/settings_text}" "$@"; }
 defaults=$(settings_text) || { echo "settings_text did not run" >&2; exit 2; }
 
 
+# The processes of the case that are still there: those whose environment or command line
+# names the case's folder, as that of everything started since run_case set HOME and TMPDIR
+# does, wherever they went (a terminal's session, a daemon of a bus). The shell's own process
+# and its subshells were made before, and grep's environment is emptied.
+processes_of_the_case() {
+    local files=(/proc/[0-9]*/environ /proc/[0-9]*/cmdline) pid
+    for pid in $(env -i grep -lsF -- "$work" "${files[@]}" | cut -d/ -f3 | sort -u); do
+        [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] && echo "$pid"
+    done
+}
+
+# Ends whatever the case left running, asked to at first, and then for good.
+end_the_case() {
+    local left
+    kill $(jobs -p) 2>/dev/null
+    for _ in $(seq 50); do
+        left=$(processes_of_the_case)
+        [ -z "$left" ] && break
+        kill $left 2>/dev/null
+        sleep 0.1
+    done
+    [ -n "$left" ] && kill -KILL $left 2>/dev/null
+    wait 2>/dev/null
+    for m in "${mounts[@]}"; do umount "$m"; done
+    rm -rf "$work"
+}
+
 run_case() {
     case=$1
     work=$(mktemp -d)
     app=
     xvfb=
     mounts=()
-    trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
+    trap end_the_case EXIT
     # What the case and the programs it starts write stays in its folder: a home, settings,
     # caches and temporary files of their own, and no session's runtime folder, as on a
     # machine with nobody logged in.
     mkdir -m 700 "$work/.home" "$work/.tmp"
     export HOME=$work/.home TMPDIR=$work/.tmp XDG_CONFIG_HOME=$work/.home/.config
     unset XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
+    leave_the_users_session
     start_display
     "case_$case"
 }
@@ -342,3 +370,13 @@ run_batch() {
     done
     rm -rf "$results"
 }
+
+# An interrupted run (Ctrl-C, a hang-up, SIGTERM from ctest) stops the cases that run, which
+# then tidy up as at their end: each runs under a timeout, in a process group of its own that
+# a terminal's Ctrl-C does not reach.
+stop_the_cases() {
+    local job
+    for job in $(jobs -p); do pkill -TERM -P "$job"; done
+    wait
+}
+

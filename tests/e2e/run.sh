@@ -21,6 +21,8 @@ done
 passed=0
 failed=0
 skipped=0
+trap 'stop_the_cases; echo "e2e: interrupted" >&2; exit 130' INT
+trap 'stop_the_cases; echo "e2e: interrupted" >&2; exit 143' TERM HUP
 if [ $# -gt 0 ]; then
     run_batch "$@"
 else
