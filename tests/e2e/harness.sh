@@ -164,7 +164,8 @@ arm_for_a_minute_ahead() {
     [ "$1" = 0 ] && skip "precondition missed: twice the copies came up after their minute had begun"
     now=$(date +%s)
     offset=$(((60 - (now + $1) % 60) % 60))
-    moved=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=+$offset" "$program")
+    faketime_pair
+    moved=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=+$offset" "$faketime_shared" "$program")
     boundary=$((now + offset + $1))
     set_hour=$(date -d "@$boundary" +%-H)
     set_minute=$(date -d "@$boundary" +%-M)
@@ -182,7 +183,20 @@ arm_for_a_minute_ahead() {
 # with the same process number then cannot start.
 clock_reading() {
     local offset=$(($(date -d "$1" +%s) - $(date +%s)))
-    clock=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=$([ $offset -ge 0 ] && echo +)$offset")
+    faketime_pair
+    clock=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=$([ $offset -ge 0 ] && echo +)$offset"
+        "$faketime_shared")
+}
+# The library itself makes a shared memory and a semaphore in /dev/shm, named after the first
+# process it is preloaded into, unless FAKETIME_SHARED names a pair to use; that process leaves
+# them there when it is killed or has started others. So the case's clocks all use one pair,
+# made by a holder of the case's own, which the case's end removes (end_the_case).
+faketime_pair() {
+    [ -n "${faketime_holder:-}" ] && return
+    env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" FAKETIME=+0 sh -c 'exec sleep 3600' &
+    faketime_holder=$!
+    wait_for 10 test -e "/dev/shm/sem.faketime_sem_$faketime_holder" || fail "libfaketime made no shared memory"
+    faketime_shared="FAKETIME_SHARED=/faketime_sem_$faketime_holder /faketime_shm_$faketime_holder"
 }
 moved_clock_reached() { [ $(($(date +%s) + clock_offset)) -ge "$1" ]; }
 
@@ -320,6 +334,8 @@ end_the_case() {
     done
     [ -n "$left" ] && kill -KILL $left 2>/dev/null
     wait 2>/dev/null
+    [ -z "${faketime_holder:-}" ] ||
+        rm -f "/dev/shm/faketime_shm_$faketime_holder" "/dev/shm/sem.faketime_sem_$faketime_holder"
     for m in "${mounts[@]}"; do umount "$m"; done
     rm -rf "$work"
 }
@@ -330,6 +346,7 @@ run_case() {
     app=
     xvfb=
     mounts=()
+    faketime_holder=
     trap end_the_case EXIT
     # What the case and the programs it starts write stays in its folder: a home, settings,
     # caches and temporary files of their own, and no session's runtime folder, as on a
