@@ -362,7 +362,7 @@ run_case() {
 # Runs the named cases side by side, a few at a time so that a slow machine keeps up; a case
 # is stopped after $case_seconds (default 600), which only one that hangs takes.
 run_batch() {
-    local results c
+    local c
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
@@ -395,5 +395,6 @@ stop_the_cases() {
     local job
     for job in $(jobs -p); do pkill -TERM -P "$job"; done
     wait
+    rm -rf "${results:-}"
 }
 
