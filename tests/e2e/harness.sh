@@ -275,7 +275,10 @@ expect_settings() {
     [ "$got" = "$want" ] || fail "settings file is"$'\n'"$got"$'\n'"expected"$'\n'"$want"
 }
 
-shot() { import -window "$1" "$shots/$case-$2.png" 2>/dev/null; }
+shot() {
+    import -window "$1" "$shots/$case-$2.png" 2>/dev/null &&
+        { [ -z "${shots_owner:-}" ] || chown "$shots_owner" "$shots/$case-$2.png"; }
+}
 
 # Opens the about box of main window $1 through its system menu, from a right-click on a free
 # spot: a window manager may keep Alt+Space for a menu of its own.
@@ -366,7 +369,7 @@ run_batch() {
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots defaults results); run_case $c"
+        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots shots_owner defaults results); run_case $c"
             case $? in
             0) touch "$results/$c" ;;
             124) echo "FAIL [$c]: still running after ${case_seconds:-600} s" >&2 ;;

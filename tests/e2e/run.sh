@@ -10,7 +10,16 @@ top=$(cd "$here/../.." && pwd)
 program=$(realpath "$1")
 shift
 shots=${E2E_SHOTS:-$(dirname "$program")/e2e-shots}
-mkdir -p "$shots"
+# Run as root in another user's build, the folder and the pictures in it (shot) are that
+# user's, who can then remove them.
+shots_owner=
+if [ "$(id -u)" = 0 ]; then
+    shots_owner=$(stat -c %u:%g "$(dirname "$shots")")
+    [ "${shots_owner%%:*}" != 0 ] || shots_owner=
+fi
+if [ ! -d "$shots" ]; then
+    mkdir -p "$shots" && { [ -z "$shots_owner" ] || chown "$shots_owner" "$shots"; }
+fi
 
 source "$top/tests/support/xvfb.sh"
 source "$here/harness.sh"
