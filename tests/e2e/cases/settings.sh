@@ -216,6 +216,7 @@ PY
 # does; they run side by side.
 case_groups_links_and_folders_of_others() {
     [ "$(id -u)" = 0 ] || skip "only root can make users and groups"
+    accounts_turn
     local how main t config_of lead refused=()
     declare -A copy
     getent group tolvshared >/dev/null || groupadd tolvshared
@@ -276,6 +277,13 @@ case_groups_links_and_folders_of_others() {
 # the other; with tolv35s, a group of both; tolv35c runs the program where a case changes its
 # private group. Cases running side by side share them, so each is made only where missing,
 # and again when another case's make got in the way.
+# A case that adds, changes or deletes an account that the others rely on not to change takes
+# turns with that case of any other run on this machine (in another clone), as all use the same
+# names: a lock that its processes hold until the case's end.
+accounts_turn() {
+    exec 8>/run/tolvane-e2e-accounts.lock && flock -w 600 8 ||
+        fail "another run held the accounts for 10 minutes"
+}
 user_exists() { id "$1" >/dev/null 2>&1 || useradd -M "$1" 2>/dev/null; }
 group_exists() { getent group "$1" >/dev/null || groupadd "$1" 2>/dev/null; }
 two_users() {
@@ -360,6 +368,7 @@ case_saves_keep_access() {
 # while the program ran, is not made.
 case_a_group_that_shares_the_users_id() {
     two_users
+    accounts_turn
     local how dir=$work/cfg f=$work/cfg/Tolvane.INI user=tolv35c
     mkdir -m 711 "$dir" && chown tolv35c:tolv35c "$dir"
     printf '[Merker]\nProgram=touch "%s/ran"\nHour=7\n' "$work" >"$f"
