@@ -72,8 +72,7 @@ env "${session[@]}" "${private[@]}" bash -c '
     status=$?
     [ -z "$2" ] || ls -A /dev/shm >"$2"
     exit $status' _ "$here" "$shm" "$program" >"$world/out" 2>&1 || status=$?
-cat "$world/out" >&2
-[ $status = 0 ] || fail "the cases failed in the user's session (status $status)"
+[ $status = 0 ] || fail "the cases failed in the user's session (status $status):"$'\n'"$(cat "$world/out")"
 [ -s "$world/connections" ] && fail "the run reached the user's session:"$'\n'"$(cat "$world/connections")"
 [ "$(users_files)" = "$before" ] ||
     fail "the run changed the user's files:"$'\n'"$(diff <(echo "$before") <(users_files))"
