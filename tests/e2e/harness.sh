@@ -325,9 +325,12 @@ processes_of_the_case() {
     done
 }
 
-# Ends whatever the case left running, asked to at first, and then for good.
+# Ends whatever the case left running, asked to at first, and then for good. A stopped case
+# gets SIGTERM twice from its timeout (itself and its process group), and the second must not
+# cut this short.
 end_the_case() {
     local left
+    trap '' TERM INT HUP
     kill $(jobs -p) 2>/dev/null
     for _ in $(seq 50); do
         left=$(processes_of_the_case)
