@@ -164,7 +164,8 @@ arm_for_a_minute_ahead() {
     [ "$1" = 0 ] && skip "precondition missed: twice the copies came up after their minute had begun"
     now=$(date +%s)
     offset=$(((60 - (now + $1) % 60) % 60))
-    moved=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=+$offset" "$program")
+    faketime_pair
+    moved=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=+$offset" "$faketime_shared" "$program")
     boundary=$((now + offset + $1))
     set_hour=$(date -d "@$boundary" +%-H)
     set_minute=$(date -d "@$boundary" +%-M)
@@ -182,7 +183,20 @@ arm_for_a_minute_ahead() {
 # with the same process number then cannot start.
 clock_reading() {
     local offset=$(($(date -d "$1" +%s) - $(date +%s)))
-    clock=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=$([ $offset -ge 0 ] && echo +)$offset")
+    faketime_pair
+    clock=(env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" "FAKETIME=$([ $offset -ge 0 ] && echo +)$offset"
+        "$faketime_shared")
+}
+# The library itself makes a shared memory and a semaphore in /dev/shm, named after the first
+# process it is preloaded into, unless FAKETIME_SHARED names a pair to use; that process leaves
+# them there when it is killed or has started others. So the case's clocks all use one pair,
+# made by a holder of the case's own, which the case's end removes (end_the_case).
+faketime_pair() {
+    [ -n "${faketime_holder:-}" ] && return
+    env "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" FAKETIME=+0 sh -c 'exec sleep 3600' &
+    faketime_holder=$!
+    wait_for 10 test -e "/dev/shm/sem.faketime_sem_$faketime_holder" || fail "libfaketime made no shared memory"
+    faketime_shared="FAKETIME_SHARED=/faketime_sem_$faketime_holder /faketime_shm_$faketime_holder"
 }
 moved_clock_reached() { [ $(($(date +%s) + clock_offset)) -ge "$1" ]; }
 
@@ -261,7 +275,10 @@ expect_settings() {
     [ "$got" = "$want" ] || fail "settings file is"$'\n'"$got"$'\n'"expected"$'\n'"$want"
 }
 
-shot() { import -window "$1" "$shots/$case-$2.png" 2>/dev/null; }
+shot() {
+    import -window "$1" "$shots/$case-$2.png" 2>/dev/null &&
+        { [ -z "${shots_owner:-}" ] || chown "$shots_owner" "$shots/$case-$2.png"; }
+}
 
 # Opens the about box of main window $1 through its system menu, from a right-click on a free
 # spot: a window manager may keep Alt+Space for a menu of its own.
@@ -297,20 +314,54 @@ settings_text() { "${SETTINGS_TEXT:-${DIALOG_UNITS%/*}/settings_text}" "$@"; }
 defaults=$(settings_text) || { echo "settings_text did not run" >&2; exit 2; }
 
 
+# The processes of the case that are still there: those whose environment or command line
+# names the case's folder, as that of everything started since run_case set HOME and TMPDIR
+# does, wherever they went (a terminal's session, a daemon of a bus). The shell's own process
+# and its subshells were made before, and grep's environment is emptied.
+processes_of_the_case() {
+    local files=(/proc/[0-9]*/environ /proc/[0-9]*/cmdline) pid
+    for pid in $(env -i grep -lsF -- "$work" "${files[@]}" | cut -d/ -f3 | sort -u); do
+        [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] && echo "$pid"
+    done
+}
+
+# Ends whatever the case left running, asked to at first, and then for good. A stopped case
+# gets SIGTERM twice from its timeout (itself and its process group), and the second must not
+# cut this short.
+end_the_case() {
+    local left
+    trap '' TERM INT HUP
+    kill $(jobs -p) 2>/dev/null
+    kill -CONT $(jobs -p) 2>/dev/null # a job the case stopped gets its end when let go on
+    for _ in $(seq 50); do
+        left=$(processes_of_the_case)
+        [ -z "$left" ] && break
+        kill $left 2>/dev/null
+        sleep 0.1
+    done
+    [ -n "$left" ] && kill -KILL $left 2>/dev/null
+    wait 2>/dev/null
+    [ -z "${faketime_holder:-}" ] ||
+        rm -f "/dev/shm/faketime_shm_$faketime_holder" "/dev/shm/sem.faketime_sem_$faketime_holder"
+    for m in "${mounts[@]}"; do umount "$m"; done
+    rm -rf "$work"
+}
+
 run_case() {
     case=$1
     work=$(mktemp -d)
     app=
     xvfb=
     mounts=()
-    # A job the case stopped gets its end when it is let go on.
-    trap 'kill $(jobs -p) 2>/dev/null; kill -CONT $(jobs -p) 2>/dev/null; wait 2>/dev/null; for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
+    faketime_holder=
+    trap end_the_case EXIT
     # What the case and the programs it starts write stays in its folder: a home, settings,
     # caches and temporary files of their own, and no session's runtime folder, as on a
     # machine with nobody logged in.
     mkdir -m 700 "$work/.home" "$work/.tmp"
     export HOME=$work/.home TMPDIR=$work/.tmp XDG_CONFIG_HOME=$work/.home/.config
     unset XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
+    leave_the_users_session
     start_display
     "case_$case"
 }
@@ -318,11 +369,11 @@ run_case() {
 # Runs the named cases side by side, a few at a time so that a slow machine keeps up; a case
 # is stopped after $case_seconds (default 600), which only one that hangs takes.
 run_batch() {
-    local results c
+    local c
     results=$(mktemp -d)
     for c in "$@"; do
         while [ "$(jobs -r | wc -l)" -ge "${E2E_JOBS:-4}" ]; do wait -n || true; done
-        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots defaults results accounts); run_case $c"
+        (timeout "${case_seconds:-600}" bash -c "$(declare -f); $(declare -p program here top shots shots_owner defaults results accounts); run_case $c"
             case $? in
             0) touch "$results/$c" ;;
             124) echo "FAIL [$c]: still running after ${case_seconds:-600} s" >&2 ;;
@@ -343,3 +394,14 @@ run_batch() {
     done
     rm -rf "$results"
 }
+
+# An interrupted run (Ctrl-C, a hang-up, SIGTERM from ctest) stops the cases that run, which
+# then tidy up as at their end: each runs under a timeout, in a process group of its own that
+# a terminal's Ctrl-C does not reach.
+stop_the_cases() {
+    local job
+    for job in $(jobs -p); do pkill -TERM -P "$job"; done
+    wait
+    rm -rf "${results:-}"
+}
+

@@ -10,7 +10,16 @@ top=$(cd "$here/../.." && pwd)
 program=$(realpath "$1")
 shift
 shots=${E2E_SHOTS:-$(dirname "$program")/e2e-shots}
-mkdir -p "$shots"
+# Run as root in another user's build, the folder and the pictures in it (shot) are that
+# user's, who can then remove them.
+shots_owner=
+if [ "$(id -u)" = 0 ]; then
+    shots_owner=$(stat -c %u:%g "$(dirname "$shots")")
+    [ "${shots_owner%%:*}" != 0 ] || shots_owner=
+fi
+if [ ! -d "$shots" ]; then
+    mkdir -p "$shots" && { [ -z "$shots_owner" ] || chown "$shots_owner" "$shots"; }
+fi
 
 source "$top/tests/support/xvfb.sh"
 source "$here/harness.sh"
@@ -32,6 +41,8 @@ trap remove_accounts EXIT
 passed=0
 failed=0
 skipped=0
+trap 'stop_the_cases; echo "e2e: interrupted" >&2; exit 130' INT
+trap 'stop_the_cases; echo "e2e: interrupted" >&2; exit 143' TERM HUP
 if [ $# -gt 0 ]; then
     run_batch "$@"
 else

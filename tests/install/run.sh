@@ -57,12 +57,14 @@ diff <(sort "$work/names.manifest") <(find "$prefix" ! -type d | sort) >&2 ||
 skipped=
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
     source "$(dirname "$0")/../support/xvfb.sh"
+    leave_the_users_session
     start_xvfb || fail "no Xvfb could be started"
     xvfb=$xvfb_pid
     export DISPLAY=$xvfb_display
-    mkdir -p "$work/config"
-    (cd "$work" && exec env HOME="$home" XDG_CONFIG_HOME="$work/config" PATH="$prefix/bin:$PATH" \
-        tolvane) >"$work/stdout" 2>&1 &
+    # Nothing in the user's runtime folder either, nor in /tmp.
+    mkdir -p "$work/config" "$work/tmp"
+    (cd "$work" && exec env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" HOME="$home" XDG_CONFIG_HOME="$work/config" \
+        PATH="$prefix/bin:$PATH" tolvane) >"$work/stdout" 2>&1 &
     app=$!
     main=$(visible_window Tolvane) || fail "started as tolvane, the program shows no window named Tolvane: $(cat "$work/stdout")"
     kill -TERM $app

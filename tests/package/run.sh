@@ -64,11 +64,14 @@ grep -qx 'TryExec=Tolvane' /usr/share/applications/io.github.tolvane.Tolvane.des
     fail "the desktop entry has no TryExec"
 
 source "$(dirname "$0")/../support/xvfb.sh"
+leave_the_users_session
 start_xvfb 9>&- || fail "no Xvfb could be started"
 xvfb=$xvfb_pid
 export DISPLAY=$xvfb_display
-mkdir -p "$work/config"
-XDG_CONFIG_HOME=$work/config /usr/bin/Tolvane >"$work/stdout" 2>&1 9>&- &
+# A home, temporary folder and settings of its own, and no runtime folder: nothing of the user's.
+mkdir -p "$work/config" "$work/home" "$work/tmp"
+env -u XDG_RUNTIME_DIR HOME="$work/home" TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" \
+    /usr/bin/Tolvane >"$work/stdout" 2>&1 9>&- &
 app=$!
 main=$(visible_window Tolvane) || fail "the installed program shows no window: $(cat "$work/stdout")"
 xdotool windowfocus --sync "$main" key Escape

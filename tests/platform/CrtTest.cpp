@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -58,9 +59,17 @@ TEST(CommandInterpreter, ALongCommandRunsLikeAShortOne)
 // end cuts the wait for a command short, and a second one the wait before the process ends.
 TEST(CommandInterpreter, RequestsToEndCutTheWaitsShort)
 {
+    // The command the waits leave running reads a pipe that the child holds open, so it ends
+    // with the child and does not outlive the test.
+    TempDir dir;
+    const std::string pipe = dir.file("held");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        const int held = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+        if (held < 0)
+            ::_exit(3);
         endSignalsAtTheirDefaults();
         EndRequest::install();
         CommandInterpreter shell;
@@ -78,7 +87,7 @@ TEST(CommandInterpreter, RequestsToEndCutTheWaitsShort)
                 ::kill(::getpid(), signal);
             }
         });
-        const int status = shell.System(CString("sleep 20"));
+        const int status = shell.System(CString("read line < '" + pipe + "'"));
         const bool firstCut = status == -1 && elapsed() < std::chrono::seconds(5);
         waits = 1;
         CommandInterpreter::WaitForLeftRunning();

@@ -114,6 +114,9 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
     const std::string b = savedFile(std::string(100000, 'b'), 2, 1);
     TempDir dir;
     EnvGuard config("XDG_CONFIG_HOME", dir.path());
+    // A killed save's lock stays in the runtime folder: one of the test's own, removed with it.
+    TempDir runtime;
+    EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path());
     const std::string file = dir.file("Tolvane.INI");
     writeFile(file, a);
 
@@ -162,6 +165,8 @@ TEST(CrashSafety, WithoutLocksOrUnnamedFilesAKilledSaveLosesNothing)
         SCOPED_TRACE(refused);
         TempDir dir;
         EnvGuard config("XDG_CONFIG_HOME", dir.path());
+        TempDir runtime; // for the killed saves' locks, as above
+        EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path());
         const std::string file = dir.file("Tolvane.INI");
         writeFile(file, a);
         KillWindow window;

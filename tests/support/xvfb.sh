@@ -41,3 +41,14 @@ visible_window() {
     done
     return 1
 }
+
+# What the user's own desktop session hands on, which would lead a program started for the
+# private display back to that session: its Wayland compositor (also the default socket in the
+# runtime folder, where the session type points Qt), its session and accessibility buses, its
+# session manager (which lists and restores its clients) and ICE authority file, its X
+# authority file, a platform chosen for it, and a terminal shell's history file. Unset, as on a
+# machine with nobody logged in; a case that needs one of them makes its own.
+leave_the_users_session() {
+    unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS \
+        AT_SPI_BUS_ADDRESS SESSION_MANAGER ICEAUTHORITY XAUTHORITY HISTFILE
+}

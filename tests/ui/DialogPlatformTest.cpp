@@ -16,6 +16,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -102,7 +103,10 @@ TEST_F(MainDialog, DrawingTheWindowLoadsNoImagePlugin)
         {
             const bool before = imagePluginLoaded();
             run([&](CTolvaneDlg& dlg) { dlg.Widget()->grab(); });
-            ::_exit(before ? 2 : imagePluginLoaded() ? 1 : 0);
+            const int status = before ? 2 : imagePluginLoaded() ? 1 : 0;
+            // _exit skips the fixture's end, which removes its folder.
+            std::filesystem::remove_all(dir.path());
+            ::_exit(status);
         },
         testing::ExitedWithCode(0), "");
 }
