@@ -1,6 +1,7 @@
-// A lock on a file that exists only while someone holds it: the file is made when the lock is
-// taken and removed before the lock is let go, so nothing is left behind, and a taker who
-// locked a file that its holder removed meanwhile notices and takes the new one. Only a
+// A lock on a file that exists while someone holds it: the file is made when the lock is
+// taken and removed before the lock is let go; one that a killed holder left is locked by the
+// next taker and removed in turn. A taker who locked a file that its holder removed meanwhile
+// notices and takes the new one. Only a
 // regular file of the user's own that nobody else can open is locked; one that others could
 // open is a leftover nobody holds, and is made anew. Deciding where the file may lie is the
 // caller's: a folder that nobody else can write, or a sticky one.

@@ -197,8 +197,8 @@ template <class TryLock> void lockWithin(std::chrono::steady_clock::duration bou
 
 // A write of path locks something only this user can open, so nobody else can hold it: a
 // lock file in the user's runtime folder, named after the settings file itself, whatever the
-// spelling of its path, and there only while a save holds it; or else the settings folder
-// itself when it is private. Elsewhere nothing is locked.
+// spelling of its path, there while a save holds it or after one was killed; or else the
+// settings folder itself when it is private. Elsewhere nothing is locked.
 void lockForWriting(const std::string& path)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
