@@ -207,7 +207,9 @@ moved_clock_reached() { [ $(($(date +%s) + clock_offset)) -ge "$1" ]; }
 # seconds into that minute: a copy that would run a command has run it.
 ahead_of_the_minute_with() {
     local windows=$(($1 + 1))
-    wait_for 60 windows_are Tolvane "$windows" || fail "$(windows_named Tolvane) windows"
+    if ! wait_for 60 windows_are Tolvane "$windows"; then
+        fail "$(windows_named Tolvane) windows"
+    fi
     moved_clock_reached "$boundary" && return 1
     wait_for 90 test -e "$work/ran_witness" ||
         fail "a file of the user's own armed for $set_hour:$set_minute did not run: $(cat "$work/witness.out")"
