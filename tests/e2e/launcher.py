@@ -6,17 +6,14 @@ the id on standard error first."""
 import os
 import sys
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, display, protocol
+
+import server_time
 
 screen = display.Display()
 root = screen.screen().root
-window = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, event_mask=X.PropertyChangeMask)
-window.change_property(screen.intern_atom("_E2E_TIME"), Xatom.STRING, 8, b"now")
-while True:
-    event = screen.next_event()
-    if event.type == X.PropertyNotify:
-        break
-startup_id = "e2e-launcher-%d_TIME%d" % (os.getpid(), event.time)
+window, time = server_time.now(screen)
+startup_id = "e2e-launcher-%d_TIME%d" % (os.getpid(), time)
 message = ('new: ID="%s" NAME="Tolvane" SCREEN=0 BIN="Tolvane" DESKTOP=%s' % (
     startup_id, os.environ.get("LAUNCH_DESKTOP", "0"))).encode() + b"\0"
 kind = screen.intern_atom("_NET_STARTUP_INFO_BEGIN")

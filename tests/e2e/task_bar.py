@@ -5,20 +5,17 @@ no time, and a window manager that reads the time only when it comes to the requ
 a busy machine, would count it as an action after any that followed."""
 import sys
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, display, protocol
+
+import server_time
 
 screen = display.Display()
 root = screen.screen().root
-own = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, event_mask=X.PropertyChangeMask)
-own.change_property(screen.intern_atom("_E2E_TIME"), Xatom.STRING, 8, b"now")
-while True:
-    event = screen.next_event()
-    if event.type == X.PropertyNotify:
-        break
+_, time = server_time.now(screen)
 window = screen.create_resource_object("window", int(sys.argv[1]))
 pager = 2
 message = protocol.event.ClientMessage(
     window=window, client_type=screen.intern_atom("_NET_ACTIVE_WINDOW"),
-    data=(32, [pager, event.time, 0, 0, 0]))
+    data=(32, [pager, time, 0, 0, 0]))
 root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
 screen.sync()
